@@ -1,11 +1,12 @@
-#include <QApplication>
-#include <QWidget>
+// Calbirex: tells whether a whole number is prime.
+#include "MainSpF.h"
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Trova Numeri Primi"));
-    window.show();
-    return app.exec();
+    TApplication app(argc, argv);
+    Application->Initialize();
+    Application->SetTitle(QStringLiteral("Calbirex"));
+    Application->CreateForm(MainForm);
+    Application->Run();
+    return 0;
 }

@@ -1,6 +1,11 @@
 #include "MainSpF.h"
 
-#include "SysUtils.h"
+#include "Author.h"
+#include "Dialogs.h"
+#include "ShellApi.h"
+#include "SplashU.h"
+
+TMainForm* MainForm = nullptr;
 
 bool IsPrime(int n)
 {
@@ -19,4 +24,111 @@ TVerdict VerdictFor(int n)
     if (IsPrime(n))
         return {QStringLiteral("SI...") + IntToStr(n) + QStringLiteral("... è un numero primo !"), clBlack};
     return {QStringLiteral("NO...") + IntToStr(n) + QStringLiteral("... non è numero primo !"), clRed};
+}
+
+TMainForm::TMainForm(TApplication* owner) : TForm(owner)
+{
+    setObjectName(QStringLiteral("MainForm"));
+    SetCaption(QStringLiteral("Trova Numeri Primi"));
+    SetBorderStyle(bsDialog);
+    SetPosition(poDesktopCenter);
+    SetClientSize(314, 114);
+    SetColor(clBtnFace);
+    Font()->SetName(QStringLiteral("MS Sans Serif"));
+    Font()->SetHeight(-11);
+    Font()->SetBold(true);
+    Font()->SetColor(clWindowText);
+
+    Label1 = new TLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->SetBounds(8, 8, 265, 13);
+    Label1->Font()->SetBold(false);
+    Label1->SetCaption(QStringLiteral("Esegue la ricerca dei numeri primi da 1 a 2.000.000.000 "));
+
+    HelpBtn = new TSpeedButton(this);
+    HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
+    HelpBtn->SetBounds(280, 32, 23, 73);
+    HelpBtn->SetGlyph(QStringLiteral(":/help.bmp"));
+    HelpBtn->SetAccessibleName(QStringLiteral("Informazioni"));
+    HelpBtn->OnClick = [this](TObject* sender) { HelpBtnClick(sender); };
+
+    Eseguibtn = new TBitBtn(this);
+    Eseguibtn->setObjectName(QStringLiteral("Eseguibtn"));
+    Eseguibtn->SetBounds(24, 34, 107, 30);
+    Eseguibtn->SetCaption(QStringLiteral("Esegui"));
+    Eseguibtn->SetGlyph(QStringLiteral(":/esegui.bmp"));
+    Eseguibtn->SetTabOrder(0);
+    Eseguibtn->SetTabStop(false);
+    Eseguibtn->SetAccessibleName(QStringLiteral("Esegui la verifica"));
+    Eseguibtn->OnClick = [this](TObject* sender) { EseguibtnClick(sender); };
+
+    Pannello = new TPanel(this);
+    Pannello->setObjectName(QStringLiteral("Pannello"));
+    Pannello->SetBounds(16, 74, 249, 30);
+    Pannello->SetBevelOuter(bvRaised);
+    Pannello->SetBevelInner(bvLowered);
+    Pannello->SetBevelWidth(2);
+    Pannello->SetColor(clBtnHighlight);
+    Pannello->SetTabOrder(1);
+    Pannello->SetAccessibleName(QStringLiteral("Risultato"));
+
+    Edit1 = new TEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->SetBounds(152, 34, 113, 30);
+    Edit1->SetText(QStringLiteral("1"));
+    Edit1->SetTabOrder(2);
+    Edit1->SetAccessibleName(QStringLiteral("Numero da verificare"));
+
+    OnCreate = [this](TObject* sender) { FormCreate(sender); };
+}
+
+void TMainForm::FormCreate(TObject*)
+{
+    auto* splash = new TSplashF(Application);  // the application owns it; it releases itself
+    splash->ShowSplash();
+    splash->Timer1->SetEnabled(true);
+    Application->OnException = [this](TObject* sender, const Exception& e) { AppException(sender, e); };
+}
+
+void TMainForm::EseguibtnClick(TObject*)
+{
+    const TVerdict verdict = VerdictFor(StrToInt(Edit1->Text()));
+    Pannello->Font()->SetColor(verdict.Color);
+    Pannello->SetCaption(verdict.Text);
+    Edit1->SetFocus();
+}
+
+void TMainForm::HelpBtnClick(TObject*)
+{
+    const QString lines[] = {
+        QString(),
+        QString(),
+        QString(),
+        QStringLiteral("Il programma estrae i NUMERI PRIMI da 1 a "),
+        QStringLiteral("2.000.000.000."),
+        QStringLiteral(" Con i numeri superiori ad 1.000.000.000 il"),
+        QStringLiteral("tempo di rieposta si può allungare ad alcuni"),
+        QStringLiteral("secondi, dipende anche dalla CPU in uso."),
+        QStringLiteral("Scritto da %1, se vi").arg(AuthorEmail()),
+        QStringLiteral("piaciuto o lo ritenete utile, fatemi una E-mail, "),
+        QStringLiteral("vi risponderò.              Buon lavoro. "),
+        QStringLiteral("L'autore"),
+    };
+    QStringList text(std::begin(lines), std::end(lines));
+    if (MessageDlg(text.join(u'\r'), mtInformation, {mbYes, mbNo}) == mrYes) {
+        const QByteArray link = "mailto:" + AuthorEmail().toUtf8();
+        ShellExecuteA(nullptr, "open", link.constData(), nullptr, nullptr, SW_SHOWMAXIMIZED);
+    }
+}
+
+void TMainForm::AppException(TObject*, const Exception&)
+{
+    MessageDlg(QStringLiteral("ERRORE\r"
+                              " In questo campo sono accettati\r"
+                              " solamente valori numerici ed il\r"
+                              " valore massimo accettato è\r"
+                              " 2.000.000.000"),
+               mtError, {mbOK});
+    Edit1->SetText(QStringLiteral("1"));
+    Pannello->SetCaption(QString());
 }

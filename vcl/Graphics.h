@@ -1,7 +1,13 @@
 #pragma once
-// Colours and fonts.
+// Colours, fonts and button glyphs.
+
+#include <QFont>
+#include <QIcon>
+#include <QPalette>
+#include <QString>
 
 #include <cstdint>
+#include <functional>
 
 // A colour: either a fixed RGB value (stored as 0x00BBGGRR) or a system colour
 // (high bit set), which follows the desktop's colour scheme when painted.
@@ -14,3 +20,39 @@ enum TColor : std::uint32_t {
     clBtnFace = 0x8000000F,
     clBtnHighlight = 0x80000014,
 };
+
+// The colour as painted now: system colours are looked up in the given palette.
+QColor ColorToQColor(TColor color, const QPalette& palette);
+
+// A font description. A negative Height is the height of the characters in pixels
+// (the only form the program uses).
+class TFont {
+public:
+    QString Name() const { return FName; }
+    void SetName(const QString& name);
+    int Height() const { return FHeight; }
+    void SetHeight(int height);
+    bool Bold() const { return FBold; }
+    void SetBold(bool bold);
+    TColor Color() const { return FColor; }
+    void SetColor(TColor color);
+
+    void Assign(const TFont& source);
+    QFont ToQFont() const;
+
+    // Called after every change.
+    std::function<void()> OnChange;
+
+private:
+    void Changed();
+
+    QString FName = QStringLiteral("MS Sans Serif");
+    int FHeight = -11;
+    bool FBold = false;
+    TColor FColor = clWindowText;
+};
+
+// A button glyph from a bitmap holding numGlyphs square images side by side:
+// the first for the normal state, the second (if any) for the disabled state.
+// The colour of each image's bottom-left pixel is transparent.
+QIcon LoadGlyph(const QString& path, int numGlyphs);

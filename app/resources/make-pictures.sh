@@ -1,0 +1,177 @@
+#!/usr/bin/env bash
+# Regenerates Calbirex's pictures in this directory:
+#   esegui.xpm   -> esegui.bmp     (32x16, 4 bpp, standard 16-colour palette)
+#   help.xpm     -> help.bmp       (32x16, 4 bpp, standard 16-colour palette)
+#   calbirex.xpm -> calbirex.png   (32x32 RGBA)
+#                   calbirex.ico   (one 32x32 image, 4 bpp + AND mask)
+#   xplanet      -> splash.jpg     (163x158 baseline JPEG, YCbCr)
+# Needs: bash, python3 (standard library only), xplanet + xplanet-images,
+# ImageMagick (convert).  Can be run from any directory.
+set -euo pipefail
+
+here=$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf -- "$work"' EXIT
+
+# ---------------------------------------------------------------------------
+# 16-colour pictures: the XPM files are the sources; BMP, ICO and PNG are
+# written byte by byte so the palette order and bit depth are exactly ours.
+# ---------------------------------------------------------------------------
+python3 - "$here" <<'PY'
+import re
+import struct
+import sys
+import zlib
+
+here = sys.argv[1]
+
+# The standard 16-colour VGA/Windows palette, in palette order.
+PALETTE = [
+    0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
+    0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF,
+]
+OLIVE = PALETTE.index(0x808000)
+TRANSPARENT = None
+
+
+def read_xpm(name):
+    """Returns (width, height, rows of palette indices or TRANSPARENT)."""
+    path = "%s/%s" % (here, name)
+    with open(path, encoding="ascii") as f:
+        text = re.sub(r"/\*.*?\*/", "", f.read(), flags=re.S)
+    strings = re.findall(r'"((?:[^"\\]|\\.)*)"', text)
+    width, height, ncolours, cpp = (int(v) for v in strings[0].split()[:4])
+    colours = {}
+    for entry in strings[1:1 + ncolours]:
+        key, words = entry[:cpp], entry[cpp:].split()
+        if "c" not in words:
+            sys.exit("%s: colour %r has no 'c' value" % (path, key))
+        value = words[words.index("c") + 1]
+        if value.lower() == "none":
+            colours[key] = TRANSPARENT
+        elif re.fullmatch(r"#[0-9A-Fa-f]{6}", value) and int(value[1:], 16) in PALETTE:
+            colours[key] = PALETTE.index(int(value[1:], 16))
+        else:
+            sys.exit("%s: colour %r = %s is not one of the 16 standard colours"
+                     % (path, key, value))
+    rows = strings[1 + ncolours:1 + ncolours + height]
+    if len(rows) != height:
+        sys.exit("%s: expected %d rows, found %d" % (path, height, len(rows)))
+    pixels = []
+    for y, row in enumerate(rows):
+        if len(row) != width * cpp:
+            sys.exit("%s: row %d is %d characters, expected %d"
+                     % (path, y, len(row), width * cpp))
+        keys = [row[i:i + cpp] for i in range(0, len(row), cpp)]
+        unknown = sorted(set(keys) - set(colours))
+        if unknown:
+            sys.exit("%s: row %d uses undefined colour(s) %r" % (path, y, unknown))
+        pixels.append([colours[k] for k in keys])
+    return width, height, pixels
+
+
+def palette_bytes():
+    return b"".join(struct.pack("<BBBB", c & 0xFF, (c >> 8) & 0xFF, c >> 16, 0)
+                    for c in PALETTE)
+
+
+def packed_4bpp_rows(pixels):
+    """Bottom-up rows, two pixels per byte, each row padded to 4 bytes."""
+    out = b""
+    for row in reversed(pixels):
+        data = bytes((row[i] << 4) | (row[i + 1] if i + 1 < len(row) else 0)
+                     for i in range(0, len(row), 2))
+        out += data + b"\0" * (-len(data) % 4)
+    return out
+
+
+def info_header(width, height, image_size):
+    # BITMAPINFOHEADER: 4 bpp, BI_RGB, full 16-entry palette.
+    return struct.pack("<IiiHHIIiiII", 40, width, height, 1, 4, 0, image_size,
+                       0, 0, 0, 0)
+
+
+def write_glyph_bmp(source, target):
+    width, height, pixels = read_xpm(source)
+    if (width, height) != (32, 16):
+        sys.exit("%s: must be 32x16 (two 16x16 images), is %dx%d" % (source, width, height))
+    if any(p is TRANSPARENT for row in pixels for p in row):
+        sys.exit("%s: a glyph uses olive for transparency, not None" % source)
+    for left in (0, 16):
+        if pixels[height - 1][left] != OLIVE:
+            sys.exit("%s: bottom-left pixel of the image at column %d must be olive"
+                     % (source, left))
+    bits = packed_4bpp_rows(pixels)
+    offset = 14 + 40 + 16 * 4
+    data = (struct.pack("<2sIHHI", b"BM", offset + len(bits), 0, 0, offset)
+            + info_header(width, height, len(bits)) + palette_bytes() + bits)
+    with open("%s/%s" % (here, target), "wb") as f:
+        f.write(data)
+
+
+def write_icon(source, ico_target, png_target):
+    width, height, pixels = read_xpm(source)
+    if (width, height) != (32, 32):
+        sys.exit("%s: the icon must be 32x32, is %dx%d" % (source, width, height))
+
+    # ICO: one image, BITMAPINFOHEADER with doubled height, 4-bit XOR
+    # bitmap (transparent pixels black), then the 1-bit AND mask (1 = transparent).
+    xor_bits = packed_4bpp_rows([[0 if p is TRANSPARENT else p for p in row]
+                                 for row in pixels])
+    and_bits = b""
+    for row in reversed(pixels):
+        mask = 0
+        for p in row:
+            mask = (mask << 1) | (p is TRANSPARENT)
+        data = mask.to_bytes(width // 8, "big")
+        and_bits += data + b"\0" * (-len(data) % 4)
+    image = (info_header(width, 2 * height, len(xor_bits) + len(and_bits))
+             + palette_bytes() + xor_bits + and_bits)
+    ico = (struct.pack("<HHH", 0, 1, 1)
+           + struct.pack("<BBBBHHII", width, height, 16, 0, 1, 4, len(image), 6 + 16)
+           + image)
+    with open("%s/%s" % (here, ico_target), "wb") as f:
+        f.write(ico)
+
+    # PNG: 8-bit RGBA, no ancillary chunks, so the output never changes.
+    raw = b""
+    for row in pixels:
+        raw += b"\0"
+        for p in row:
+            raw += b"\0\0\0\0" if p is TRANSPARENT else PALETTE[p].to_bytes(3, "big") + b"\xff"
+
+    def chunk(kind, payload):
+        return (struct.pack(">I", len(payload)) + kind + payload
+                + struct.pack(">I", zlib.crc32(kind + payload)))
+
+    png = (b"\x89PNG\r\n\x1a\n"
+           + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+           + chunk(b"IDAT", zlib.compress(raw, 9))
+           + chunk(b"IEND", b""))
+    with open("%s/%s" % (here, png_target), "wb") as f:
+        f.write(png)
+
+
+write_glyph_bmp("esegui.xpm", "esegui.bmp")
+write_glyph_bmp("help.xpm", "help.bmp")
+write_icon("calbirex.xpm", "calbirex.ico", "calbirex.png")
+PY
+
+# ---------------------------------------------------------------------------
+# Splash picture: the Earth from space, rendered by xplanet from its
+# public-domain day map, at a fixed date and viewpoint so it is reproducible.
+# 2000-03-21 15:00 UTC: the Sun stands over the Atlantic, so Europe and
+# Africa are lit and the terminator crosses Asia on the right.
+# ---------------------------------------------------------------------------
+earth_map=/usr/share/xplanet/images/earth.jpg
+[[ -r $earth_map ]] || { echo "missing $earth_map (Debian package xplanet-images)" >&2; exit 1; }
+cat >"$work/xplanet.conf" <<EOF
+[earth]
+map=$earth_map
+shade=30
+EOF
+xplanet -config "$work/xplanet.conf" -num_times 1 -output "$work/earth.png" \
+    -geometry 163x158 -body earth -date 20000321.150000 \
+    -latitude 20 -longitude 5 -radius 45 -starfreq 0
+convert "$work/earth.png" -strip -type TrueColor -interlace none \
+    -sampling-factor 2x2,1x1,1x1 -quality 85 "$here/splash.jpg"

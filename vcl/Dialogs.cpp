@@ -1,0 +1,165 @@
+#include "Dialogs.h"
+
+#include "Forms.h"
+
+#include <QCloseEvent>
+#include <QDialog>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
+namespace {
+
+// The box itself: icon, text, and a centred row of buttons.
+class TMessageForm : public QDialog {
+public:
+    TMessageForm(const QString& title, const QString& msg, TMsgDlgType type, TMsgDlgButtons buttons)
+    {
+        setWindowTitle(title);
+        setObjectName(QStringLiteral("MessageForm"));
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+        auto* icon = new QLabel(this);
+        const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+        icon->setPixmap(style()
+                            ->standardIcon(type == mtError ? QStyle::SP_MessageBoxCritical
+                                                           : QStyle::SP_MessageBoxInformation,
+                                           nullptr, this)
+                            .pixmap(iconSize, iconSize));
+        icon->setAlignment(Qt::AlignTop);
+
+        auto* text = new QLabel(this);
+        text->setObjectName(QStringLiteral("Message"));
+        text->setTextFormat(Qt::PlainText);  // the text may hold what the user typed
+        text->setText(QString(msg).replace(u'\r', u'\n'));
+        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        if (const QScreen* screen = QGuiApplication::primaryScreen();
+            screen && text->sizeHint().width() > screen->geometry().width() / 2) {
+            text->setWordWrap(true);
+            text->setMinimumWidth(screen->geometry().width() / 2);
+        }
+
+        auto* row = new QHBoxLayout;
+        row->addStretch();
+        bool first = true;
+        for (TMsgDlgBtn kind : buttons) {
+            auto* button = new QPushButton(Caption(kind), this);
+            button->setObjectName(Name(kind));
+            button->setAutoDefault(false);
+            if (first)
+                button->setDefault(true);
+            first = false;
+            connect(button, &QPushButton::clicked, this, [this, kind] { done(Result(kind)); });
+            FButtons.append({button, kind});
+            row->addWidget(button);
+        }
+        row->addStretch();
+
+        auto* grid = new QGridLayout(this);
+        grid->setSizeConstraint(QLayout::SetFixedSize);
+        grid->addWidget(icon, 0, 0);
+        grid->addWidget(text, 0, 1);
+        grid->addLayout(row, 1, 0, 1, 2);
+        grid->setHorizontalSpacing(16);
+        grid->setVerticalSpacing(12);
+
+        if (!FButtons.isEmpty())
+            FButtons.first().first->setFocus();
+    }
+
+    // Esc chooses No when there is one, otherwise OK.
+    void reject() override
+    {
+        for (TMsgDlgBtn wanted : {mbNo, mbOK})
+            for (const auto& [button, kind] : FButtons)
+                if (kind == wanted) {
+                    button->click();
+                    return;
+                }
+    }
+
+protected:
+    // The close box and Alt+F4 choose nothing.
+    void closeEvent(QCloseEvent* event) override
+    {
+        event->accept();
+        done(mrCancel);
+    }
+
+    // A button's underlined letter chooses it without Alt.
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (!(event->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))) {
+            for (const auto& [button, kind] : FButtons) {
+                const QKeySequence mnemonic = QKeySequence::mnemonic(button->text());
+                if (!mnemonic.isEmpty() && mnemonic[0].key() == event->key()) {
+                    button->click();
+                    return;
+                }
+            }
+        }
+        QDialog::keyPressEvent(event);
+    }
+
+    void showEvent(QShowEvent* event) override
+    {
+        QDialog::showEvent(event);
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            move(screen->geometry().center() - rect().center());
+    }
+
+private:
+    static QString Caption(TMsgDlgBtn kind)
+    {
+        switch (kind) {
+        case mbYes: return QStringLiteral("&Yes");
+        case mbNo: return QStringLiteral("&No");
+        case mbOK: break;
+        }
+        return QStringLiteral("OK");
+    }
+    static QString Name(TMsgDlgBtn kind)
+    {
+        switch (kind) {
+        case mbYes: return QStringLiteral("Yes");
+        case mbNo: return QStringLiteral("No");
+        case mbOK: break;
+        }
+        return QStringLiteral("OK");
+    }
+    static TModalResult Result(TMsgDlgBtn kind)
+    {
+        switch (kind) {
+        case mbYes: return mrYes;
+        case mbNo: return mrNo;
+        case mbOK: break;
+        }
+        return mrOK;
+    }
+
+    QList<std::pair<QPushButton*, TMsgDlgBtn>> FButtons;
+};
+
+} // namespace
+
+TModalResult ShowMessageBox(const QString& title, const QString& msg, TMsgDlgType type, TMsgDlgButtons buttons)
+{
+    TMessageForm box(title, msg, type, buttons);
+    if (Application)
+        Application->NormalizeTopMosts();
+    const int result = box.exec();
+    if (Application)
+        Application->RestoreTopMosts();
+    return static_cast<TModalResult>(result);
+}
+
+TModalResult MessageDlg(const QString& msg, TMsgDlgType type, TMsgDlgButtons buttons, int)
+{
+    return ShowMessageBox(type == mtError ? QStringLiteral("Error") : QStringLiteral("Information"), msg, type,
+                          buttons);
+}

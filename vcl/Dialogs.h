@@ -1,0 +1,22 @@
+#pragma once
+// Modal message boxes.
+
+#include <QString>
+
+#include <initializer_list>
+
+enum TMsgDlgType { mtError, mtInformation };
+enum TMsgDlgBtn { mbYes, mbNo, mbOK };
+using TMsgDlgButtons = std::initializer_list<TMsgDlgBtn>;
+
+// What closed a modal box: the button chosen, or mrCancel when it was closed
+// from its title bar without choosing.
+enum TModalResult { mrNone = 0, mrOK = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
+
+// Shows a modal box titled after its kind ("Error", "Information") and returns the
+// button chosen. A lone carriage return in msg breaks the line. The first button is
+// the default (Enter); Esc chooses No when there is one, otherwise OK.
+TModalResult MessageDlg(const QString& msg, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext = 0);
+
+// The same box with a title of the caller's choice.
+TModalResult ShowMessageBox(const QString& title, const QString& msg, TMsgDlgType type, TMsgDlgButtons buttons);
