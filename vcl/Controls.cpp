@@ -11,6 +11,8 @@ TControl::TControl(QWidget* self, TControl* parent) : FWidget(self)
         FColor = parent->FColor;
     }
     FFont.OnChange = [this] { FontChanged(); };
+    if (parent)
+        self->show();  // controls are visible unless hidden; Qt would keep one made in a shown window hidden
 }
 
 void TControl::SetBounds(int left, int top, int width, int height)

@@ -2,7 +2,9 @@
 
 #include "Forms.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QPointer>
 #include <QDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -149,12 +151,16 @@ private:
 
 TModalResult ShowMessageBox(const QString& title, const QString& msg, TMsgDlgType type, TMsgDlgButtons buttons)
 {
+    // The window that was active gets the focus back when the box closes.
+    const QPointer<QWidget> previous = QApplication::activeWindow();
     TMessageForm box(title, msg, type, buttons);
     if (Application)
         Application->NormalizeTopMosts();
     const int result = box.exec();
     if (Application)
         Application->RestoreTopMosts();
+    if (previous && previous->isVisible())
+        previous->activateWindow();
     return static_cast<TModalResult>(result);
 }
 

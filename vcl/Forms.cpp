@@ -22,7 +22,8 @@ TForm::TForm(TApplication* owner) : QWidget(nullptr), TWinControl(this, nullptr)
 {
     if (FOwner)
         FOwner->AddForm(this);
-    hide();  // a form is shown only when asked
+    setFocusPolicy(Qt::NoFocus);  // a click on the window itself leaves the focus where it is
+    hide();                       // a form is shown only when asked
 }
 
 TForm::~TForm()

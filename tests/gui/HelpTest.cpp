@@ -1,0 +1,83 @@
+#include "MainWindowFixture.h"
+#include "ModalBoxes.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace {
+
+// Stands in for the desktop's mail program.
+class MailCatcher : public QObject {
+    Q_OBJECT
+public:
+    MailCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("mailto"), this, "open"); }
+    ~MailCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("mailto")); }
+    QList<QUrl> requests;
+public slots:
+    void open(const QUrl& url) { requests << url; }
+};
+
+class HelpBox : public MainWindowFixture {};
+
+TEST_F(HelpBox, ShowsTheTermsAndAsksToWrite)
+{
+    MailCatcher mail;
+    const QList<SeenBox> boxes =
+        AnswerBoxes([] { QTest::mouseClick(MainForm->HelpBtn, Qt::LeftButton); }, ClickButton(QStringLiteral("&No")));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].title, QStringLiteral("Information"));
+    EXPECT_EQ(boxes[0].buttons, (QStringList{QStringLiteral("&Yes"), QStringLiteral("&No")}));
+    EXPECT_EQ(boxes[0].defaultButton, QStringLiteral("&Yes"));
+    EXPECT_EQ(boxes[0].focusedButton, QStringLiteral("&Yes"));
+
+    const QStringList lines = boxes[0].text.split(u'\n');
+    ASSERT_EQ(lines.size(), 12) << boxes[0].text.toStdString();
+    const QStringList fixed = {
+        QString(),
+        QString(),
+        QString(),
+        QStringLiteral("Il programma estrae i NUMERI PRIMI da 1 a "),
+        QStringLiteral("2.000.000.000."),
+        QStringLiteral(" Con i numeri superiori ad 1.000.000.000 il"),
+        QStringLiteral("tempo di rieposta si può allungare ad alcuni"),
+        QStringLiteral("secondi, dipende anche dalla CPU in uso."),
+    };
+    EXPECT_EQ(lines.mid(0, 8), fixed);
+    EXPECT_TRUE(lines[8].contains(QStringLiteral(CALBIREX_AUTHOR_EMAIL))) << lines[8].toStdString();
+    EXPECT_TRUE(lines[8].endsWith(QStringLiteral(", se vi"))) << lines[8].toStdString();
+    EXPECT_EQ(lines[9], QStringLiteral("piaciuto o lo ritenete utile, fatemi una E-mail, "));
+    EXPECT_EQ(lines[10], QStringLiteral("vi risponderò.") + QString(14, u' ') + QStringLiteral("Buon lavoro. "));
+    EXPECT_FALSE(lines[11].trimmed().isEmpty()) << "the signature";
+}
+
+TEST_F(HelpBox, OnlyYesSendsTheMailLink)
+{
+    struct Case { const char* how; BoxAnswer answer; qsizetype requests; };
+    const Case cases[] = {
+        {"Yes button", ClickButton(QStringLiteral("&Yes")), 1},
+        {"Enter", PressKey(Qt::Key_Return), 1},
+        {"Y", PressKey(Qt::Key_Y), 1},
+        {"No button", ClickButton(QStringLiteral("&No")), 0},
+        {"N", PressKey(Qt::Key_N), 0},
+        {"Esc", PressKey(Qt::Key_Escape), 0},
+        {"close box", CloseFromTitleBar(), 0},
+    };
+    Check(QStringLiteral("97"));
+    MainForm->Edit1->SetText(QStringLiteral("12"));
+    for (const Case& c : cases) {
+        MailCatcher mail;
+        const QList<SeenBox> boxes =
+            AnswerBoxes([] { QTest::mouseClick(MainForm->HelpBtn, Qt::LeftButton); }, c.answer);
+        EXPECT_EQ(boxes.size(), 1) << c.how;
+        ASSERT_EQ(mail.requests.size(), c.requests) << c.how;
+        if (c.requests) {
+            EXPECT_EQ(mail.requests[0], QUrl(QStringLiteral("mailto:" CALBIREX_AUTHOR_EMAIL))) << c.how;
+        }
+        EXPECT_EQ(MainForm->Edit1->Text(), QStringLiteral("12")) << c.how;
+        EXPECT_EQ(MainForm->Pannello->Caption(), QStringLiteral("SI...97... è un numero primo !")) << c.how;
+    }
+}
+
+} // namespace
+
+#include "HelpTest.moc"

@@ -1,0 +1,263 @@
+// The class library's own rules, on small windows made here.
+#include "Buttons.h"
+#include "Dialogs.h"
+#include "ExtCtrls.h"
+#include "Forms.h"
+#include "StdCtrls.h"
+#include "ModalBoxes.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+// A window with a field inside a panel, and a second field beside it.
+class SmallForm : public TForm {
+public:
+    SmallForm() : TForm(Application)
+    {
+        SetClientSize(200, 100);
+        Panel = new TPanel(this);
+        Panel->SetBounds(0, 0, 200, 50);
+        Inner = new TEdit(Panel);
+        Inner->SetBounds(10, 10, 100, 24);
+        Outer = new TEdit(this);
+        Outer->SetBounds(10, 60, 100, 24);
+    }
+    TPanel* Panel;
+    TEdit* Inner;
+    TEdit* Outer;
+};
+
+class Layer : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        form = std::make_unique<SmallForm>();
+        form->Show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    void TearDown() override
+    {
+        form.reset();
+        Application->OnException = nullptr;
+    }
+
+    // Expects SetFocus on control to fail with the focus message.
+    static void ExpectCannotFocus(TWinControl* control, const char* why)
+    {
+        try {
+            control->SetFocus();
+            ADD_FAILURE() << "focused although " << why;
+        } catch (const EInvalidOperation& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Cannot focus a disabled or invisible window")) << why;
+        }
+    }
+
+    std::unique_ptr<SmallForm> form;
+};
+
+TEST_F(Layer, SetFocusRefusesWhatCannotHaveIt)
+{
+    form->Outer->SetVisible(false);
+    ExpectCannotFocus(form->Outer, "the control is hidden");
+    form->Outer->SetVisible(true);
+
+    form->Panel->SetEnabled(false);
+    ExpectCannotFocus(form->Inner, "its parent is disabled");
+    form->Panel->SetEnabled(true);
+    form->Panel->SetVisible(false);
+    ExpectCannotFocus(form->Inner, "its parent is hidden");
+    form->Panel->SetVisible(true);
+
+    form->Hide();
+    ExpectCannotFocus(form->Outer, "its window is hidden and not active");
+}
+
+TEST_F(Layer, SetFocusMovesTheFocusAndSelects)
+{
+    form->Inner->SetText(QStringLiteral("12345"));
+    form->Outer->SetText(QStringLiteral("678"));
+    form->Outer->SetFocus();
+    EXPECT_TRUE(form->Outer->Focused());
+    EXPECT_EQ(form->Outer->SelText(), QStringLiteral("678"));
+
+    // Already focused: nothing changes, the selection neither.
+    form->Outer->setSelection(1, 1);
+    form->Outer->SetFocus();
+    EXPECT_EQ(form->Outer->SelText(), QStringLiteral("7"));
+
+    form->Inner->SetFocus();
+    EXPECT_EQ(form->Inner->SelText(), QStringLiteral("12345"));
+}
+
+TEST_F(Layer, AMouseClickIntoAFieldSelectsNothing)
+{
+    form->Inner->SetFocus();
+    form->Outer->SetText(QStringLiteral("678"));
+    QTest::mouseClick(form->Outer, Qt::LeftButton, {}, QPoint(5, 12));
+    EXPECT_TRUE(form->Outer->Focused());
+    EXPECT_EQ(form->Outer->SelText(), QString());
+}
+
+TEST_F(Layer, ReactivatingTheWindowKeepsTheSelection)
+{
+    form->Outer->SetText(QStringLiteral("678"));
+    form->Outer->SetFocus();
+    form->Outer->setSelection(0, 1);
+
+    SmallForm other;
+    other.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_TRUE(form->Outer->Focused());
+    EXPECT_EQ(form->Outer->SelText(), QStringLiteral("6"));
+}
+
+TEST_F(Layer, MessageBoxKeysAndButtons)
+{
+    struct Case { const char* how; TMsgDlgType type; BoxAnswer answer; TModalResult expected; };
+    const Case cases[] = {
+        {"Enter on Yes/No", mtInformation, PressKey(Qt::Key_Return), mrYes},
+        {"Y", mtInformation, PressKey(Qt::Key_Y), mrYes},
+        {"N", mtInformation, PressKey(Qt::Key_N), mrNo},
+        {"Esc on Yes/No", mtInformation, PressKey(Qt::Key_Escape), mrNo},
+        {"close box on Yes/No", mtInformation, CloseFromTitleBar(), mrCancel},
+    };
+    for (const Case& c : cases) {
+        TModalResult result = mrNone;
+        const QList<SeenBox> boxes = AnswerBoxes(
+            [&] { result = MessageDlg(QStringLiteral("one\rtwo"), c.type, {mbYes, mbNo}); }, c.answer);
+        ASSERT_EQ(boxes.size(), 1) << c.how;
+        EXPECT_EQ(boxes[0].text, QStringLiteral("one\ntwo")) << "a carriage return breaks the line";
+        EXPECT_EQ(result, c.expected) << c.how;
+    }
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        TModalResult result = mrNone;
+        const QList<SeenBox> boxes =
+            AnswerBoxes([&] { result = MessageDlg(QStringLiteral("x"), mtError, {mbOK}); }, PressKey(key));
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0].title, QStringLiteral("Error"));
+        EXPECT_EQ(result, mrOK) << "key " << key;
+    }
+}
+
+TEST_F(Layer, TimerHandlersRunInsideTheGuard)
+{
+    QStringList reported;
+    Application->OnException = [&](TObject*, const Exception& e) { reported << e.Message(); };
+
+    TTimer timer(form->Panel);
+    timer.SetEnabled(false);
+    timer.SetInterval(10);
+    int ticks = 0;
+    timer.OnTimer = [&](TObject*) {
+        ++ticks;
+        if (ticks == 1)
+            throw EConvertError(QStringLiteral("first"));
+        if (ticks == 2)
+            throw EAbort();
+        if (ticks == 3)
+            throw std::runtime_error("third");
+        timer.SetEnabled(false);
+    };
+    QTest::qWait(50);
+    EXPECT_EQ(ticks, 0) << "a disabled timer never fires";
+    timer.SetEnabled(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !timer.Enabled(); }, 2000));
+    EXPECT_EQ(reported, (QStringList{QStringLiteral("first"), QStringLiteral("third")}));
+}
+
+TEST_F(Layer, PanelCaptionIsCutAtTheInnerEdgesNeverWrapped)
+{
+    form->Inner->SetVisible(false);
+    form->Panel->SetBevelInner(bvLowered);
+    form->Panel->SetBevelWidth(2);
+    form->Panel->SetBounds(0, 0, 80, 30);
+    form->Panel->Font()->SetColor(clRed);
+    form->Panel->SetCaption(QStringLiteral("MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM"));
+    const QImage image = form->Panel->grab().toImage();
+    const QRect inner = form->Panel->InnerRect();
+    ASSERT_EQ(inner, QRect(4, 4, 72, 22));
+
+    // Red, or the pink of its smoothed edges; the bevels and the background are grey.
+    auto isText = [&](int x, int y) {
+        const QRgb p = image.pixel(x, y);
+        return qRed(p) > 200 && qRed(p) - qGreen(p) > 40;
+    };
+    bool textAtLeftEdge = false, textAtRightEdge = false;
+    for (int y = inner.top(); y <= inner.bottom(); ++y) {
+        for (int dx = 0; dx < 3; ++dx) {
+            textAtLeftEdge |= isText(inner.left() + dx, y);
+            textAtRightEdge |= isText(inner.right() - dx, y);
+        }
+        for (int x = 0; x < inner.left(); ++x) {
+            EXPECT_FALSE(isText(x, y)) << "text on the bevel at " << x << "," << y;
+            EXPECT_FALSE(isText(image.width() - 1 - x, y)) << "text on the bevel";
+        }
+    }
+    EXPECT_TRUE(textAtLeftEdge && textAtRightEdge) << "a long caption is centred and cut on both sides";
+}
+
+TEST_F(Layer, GlyphColourOfTheBottomLeftPixelIsTransparent)
+{
+    const QIcon icon = LoadGlyph(QStringLiteral(":/esegui.bmp"), 2);
+    const QImage normal = icon.pixmap(16, 16, QIcon::Normal).toImage();
+    const QImage disabled = icon.pixmap(16, 16, QIcon::Disabled).toImage();
+    ASSERT_EQ(normal.size(), QSize(16, 16));
+    EXPECT_EQ(qAlpha(normal.pixel(0, 15)), 0);
+    EXPECT_NE(normal, disabled) << "the second image is the disabled one";
+    int opaque = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            opaque += qAlpha(normal.pixel(x, y)) == 255;
+    EXPECT_GT(opaque, 20);
+    EXPECT_LT(opaque, 256);
+}
+
+TEST_F(Layer, ImageDecodesAtFirstPaintAndSurvivesADamagedPicture)
+{
+    auto* image = new TImage(form->Panel);
+    image->SetBounds(0, 0, 50, 40);
+    image->SetStretch(true);
+    image->hide();
+    image->LoadPicture(QStringLiteral(":/splash.jpg"));
+    EXPECT_EQ(image->Picture()->Width(), 163);
+    EXPECT_FALSE(image->Picture()->Decoded());
+    image->show();
+    image->repaint();
+    EXPECT_TRUE(image->Picture()->Decoded());
+    const QImage shown = image->grab().toImage();
+    EXPECT_EQ(shown.size(), QSize(50, 40));
+
+    QTemporaryDir dir;
+    QFile damaged(dir.filePath(QStringLiteral("damaged.jpg")));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    QFile good(QStringLiteral(":/splash.jpg"));
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    damaged.write(good.readAll().left(600));
+    damaged.close();
+    image->LoadPicture(damaged.fileName());
+    image->repaint();
+    EXPECT_TRUE(image->Picture()->Empty()) << "a damaged picture is not shown";
+}
+
+TEST_F(Layer, AlignedChildrenFillTheirParent)
+{
+    form->Panel->SetBevelInner(bvLowered);
+    form->Panel->SetBorderWidth(3);
+    auto* bottom = new TLabel(form->Panel);
+    bottom->SetAutoSize(false);
+    bottom->SetBounds(0, 0, 10, 12);
+    bottom->SetAlign(alBottom);
+    auto* client = new TImage(form->Panel);
+    client->SetAlign(alClient);
+    EXPECT_EQ(bottom->geometry(), QRect(5, 33, 190, 12));
+    EXPECT_EQ(client->geometry(), QRect(5, 5, 190, 28));
+    form->Panel->SetBounds(0, 0, 100, 40);
+    EXPECT_EQ(bottom->geometry(), QRect(5, 23, 90, 12));
+    EXPECT_EQ(client->geometry(), QRect(5, 5, 90, 18));
+}
+
+} // namespace

@@ -1,0 +1,56 @@
+#pragma once
+// A main window created and shown as the program does, once its splash window has gone.
+
+#include "MainSpF.h"
+
+#include <QApplication>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+// The splash window while it is on screen, or null.
+inline QWidget* VisibleSplash()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("SplashF") && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+// Focus comes back asynchronously when a modal box closes.
+inline bool WaitForFocus(QWidget* widget)
+{
+    return QTest::qWaitFor([widget] { return widget->hasFocus(); }, 2000);
+}
+
+// Destroys the main window and whatever is left of the splash window between tests.
+inline void DestroyWindows()
+{
+    delete MainForm;
+    MainForm = nullptr;
+    Application->OnException = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("SplashF"))
+            w->deleteLater();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+class MainWindowFixture : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Application->CreateForm(MainForm);
+        MainForm->Show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(MainForm));
+        ASSERT_TRUE(QTest::qWaitFor([] { return VisibleSplash() == nullptr; }, 3000));
+    }
+
+    void TearDown() override { DestroyWindows(); }
+
+    // Types text into the field and clicks "Esegui" with the mouse.
+    static void Check(const QString& text)
+    {
+        MainForm->Edit1->SetText(text);
+        QTest::mouseClick(MainForm->Eseguibtn, Qt::LeftButton);
+    }
+};
