@@ -235,6 +235,17 @@ void TApplication::Initialize()
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                                {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans"),
                                 QStringLiteral("Arimo"), QStringLiteral("Arial")});
+    // Always-on-top windows stay above other programs only while this one is active.
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, qApp, [this](Qt::ApplicationState state) {
+        const bool inactive = state != Qt::ApplicationActive;
+        if (inactive == FInactive)
+            return;
+        FInactive = inactive;
+        if (inactive)
+            NormalizeTopMosts();
+        else
+            RestoreTopMosts();
+    });
     // The program's icon, when it has one, is the resource MAINICON.
     const QIcon icon(QStringLiteral(":/MAINICON"));
     if (!icon.isNull())

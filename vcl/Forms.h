@@ -115,7 +115,8 @@ public:
     // The default report: the message and a full stop, in an error box titled with the title.
     void ShowException(const Exception& e);
 
-    // Message boxes take the always-on-top windows out of their band while they are open.
+    // Message boxes, and switching to another program, take the always-on-top windows
+    // out of their band until the box is closed or the program is active again.
     void NormalizeTopMosts();
     void RestoreTopMosts();
 
@@ -132,6 +133,7 @@ private:
     QPointer<TForm> FMainForm;
     QList<QPointer<TForm>> FForms;
     int FTopMostLevel = 0;
+    bool FInactive = false;
 };
 
 extern TApplication* Application;

@@ -4,11 +4,25 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+
+QtMessageHandler standardHandler = nullptr;
+
+// The offscreen platform says, on every window shown, what it cannot do; that is no news.
+void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (!message.startsWith(QLatin1String("This plugin does not support")))
+        standardHandler(type, context, message);
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
     testing::InitGoogleTest(&argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    standardHandler = qInstallMessageHandler(QuietHandler);
     TApplication app(argc, argv);
     Application->Initialize();
     Application->SetTitle(QStringLiteral("Calbirex"));

@@ -7,6 +7,7 @@
 #include "ModalBoxes.h"
 
 #include <QFile>
+#include <QWindow>
 #include <QTemporaryDir>
 
 namespace {
@@ -141,6 +142,30 @@ TEST_F(Layer, MessageBoxKeysAndButtons)
         EXPECT_EQ(boxes[0].title, QStringLiteral("Error"));
         EXPECT_EQ(result, mrOK) << "key " << key;
     }
+}
+
+TEST_F(Layer, AlwaysOnTopLeavesItsBandForBoxesAndOtherPrograms)
+{
+    SmallForm onTop;
+    onTop.SetFormStyle(fsStayOnTop);
+    onTop.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&onTop));
+    auto isOnTop = [&] { return bool(onTop.windowHandle()->flags() & Qt::WindowStaysOnTopHint); };
+    ASSERT_TRUE(isOnTop());
+
+    bool onTopDuringBox = true;
+    AnswerBoxes([] { MessageDlg(QStringLiteral("x"), mtError, {mbOK}); },
+                [&](QDialog* box) {
+                    onTopDuringBox = isOnTop();
+                    PressKey(Qt::Key_Return)(box);
+                });
+    EXPECT_FALSE(onTopDuringBox) << "a message box must be above it";
+    EXPECT_TRUE(isOnTop());
+
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_FALSE(isOnTop()) << "another program is active";
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_TRUE(isOnTop());
 }
 
 TEST_F(Layer, TimerHandlersRunInsideTheGuard)
