@@ -39,7 +39,6 @@ public:
         text->setObjectName(QStringLiteral("Message"));
         text->setTextFormat(Qt::PlainText);  // the text may hold what the user typed
         text->setText(QString(msg).replace(u'\r', u'\n'));
-        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
         if (const QScreen* screen = QGuiApplication::primaryScreen();
             screen && text->sizeHint().width() > screen->geometry().width() / 2) {
             text->setWordWrap(true);
@@ -47,6 +46,7 @@ public:
         }
 
         auto* row = new QHBoxLayout;
+        row->setSpacing(8);
         row->addStretch();
         bool first = true;
         for (TMsgDlgBtn kind : buttons) {
