@@ -1,0 +1,552 @@
+"""A private X desktop to run Calbirex on, and the means to drive and look at it.
+
+Shared by the end-to-end suite (suite.py) and by scripts/screenshots. Everything runs
+in a temporary directory: an Xvfb server on a free display (chosen by Xvfb itself
+through -displayfd, with its own cookie), openbox as window manager, and the program
+with HOME and the XDG directories pointing inside that directory. The desktop's mail
+handler (x-scheme-handler/mailto) is a small script that records the arguments it is
+started with, so that a mail link the program opens can be checked without a mail client.
+
+Only the Python standard library is used. The keyboard and the mouse go through xdotool
+(XTEST), the clipboard through xclip; windows and pixels are read in-process through
+libX11 (xlib.py), quick enough to look at the half-second splash on a busy machine.
+"""
+
+import ctypes
+import os
+import re
+import secrets
+import select
+import shutil
+import signal
+import struct
+import subprocess
+import tempfile
+import time
+import zlib
+
+from xlib import XDisplay
+
+SCREEN_W, SCREEN_H = 1024, 768
+
+MAIN_TITLE = "Trova Numeri Primi"
+SPLASH_TITLE = "SplashF"
+
+# Where things are inside the main window's client area (x, y, width, height).
+ESEGUI_BUTTON = (24, 34, 107, 30)
+INPUT_FIELD = (152, 34, 113, 30)
+HELP_BUTTON = (280, 32, 23, 73)
+PANEL_TEXT_AREA = (20, 78, 241, 22)  # inside the result panel's bevels: (20,78)-(261,100)
+
+POLL = 0.02  # seconds between two looks at the screen or the window list
+
+
+class DesktopError(Exception):
+    """Something the desktop or the program did not do in time."""
+
+
+# --- processes ----------------------------------------------------------------------
+
+_libc = ctypes.CDLL(None, use_errno=True)
+_PR_SET_PDEATHSIG = 1
+
+
+def _die_with_parent():
+    # Runs in the child before exec: if the driver is killed outright (a CTest
+    # timeout sends SIGKILL), the child gets SIGTERM instead of lingering.
+    _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGTERM)
+
+
+def _spawn(argv, log_path, cwd, env, **kw):
+    """Starts a child with stdout discarded and stderr in log_path; it dies with the driver."""
+    with open(log_path, "wb") as log:
+        return subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=log,
+                                cwd=cwd, env=env, preexec_fn=_die_with_parent, **kw)
+
+
+def _stop(proc, grace=2.0):
+    if proc is None or proc.poll() is not None:
+        return
+    proc.terminate()
+    try:
+        proc.wait(grace)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait(grace)
+
+
+def install_signal_exit():
+    """Turns SIGTERM/SIGHUP/SIGINT into SystemExit so that finally-blocks clean up, and asks
+    for SIGTERM should the process that started this one go away (the entry script may run
+    Python through a wrapper that a timeout kills instead of Python itself)."""
+
+    def handler(signum, _frame):
+        raise SystemExit(128 + signum)
+
+    for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+        signal.signal(sig, handler)
+    _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGTERM)
+
+
+def wait_for(predicate, timeout, what):
+    """Calls predicate until it returns something true, or raises after timeout seconds."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() >= deadline:
+            raise DesktopError(f"{what}: not within {timeout:g} s")
+        time.sleep(POLL)
+
+
+# --- pictures -----------------------------------------------------------------------
+
+
+class Image:
+    """An RGB picture: rows of width*3 bytes."""
+
+    def __init__(self, width, height, data):
+        if len(data) != width * height * 3:
+            raise ValueError("picture data does not match its size")
+        self.width, self.height, self.data = width, height, bytes(data)
+
+    def crop(self, x, y, w, h):
+        if x < 0 or y < 0 or x + w > self.width or y + h > self.height:
+            raise ValueError(f"crop {w}x{h}+{x}+{y} outside {self.width}x{self.height}")
+        rows = [self.data[3 * ((y + r) * self.width + x):3 * ((y + r) * self.width + x + w)] for r in range(h)]
+        return Image(w, h, b"".join(rows))
+
+    def pixels(self):
+        d = self.data
+        for i in range(0, len(d), 3):
+            yield d[i], d[i + 1], d[i + 2]
+
+    def count(self, predicate):
+        return sum(1 for p in self.pixels() if predicate(p))
+
+    def points(self, predicate):
+        """(x, y) of every pixel for which predicate holds."""
+        w = self.width
+        return [(i % w, i // w) for i, p in enumerate(self.pixels()) if predicate(p)]
+
+    def write_png(self, path):
+        """Writes a plain 8-bit RGB PNG with no time stamps, so equal pictures give equal files."""
+
+        def chunk(kind, body):
+            return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+        stride = self.width * 3
+        raw = b"".join(b"\x00" + self.data[r * stride:(r + 1) * stride] for r in range(self.height))
+        png = (b"\x89PNG\r\n\x1a\n"
+               + chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0))
+               + chunk(b"IDAT", zlib.compress(raw, 9))
+               + chunk(b"IEND", b""))
+        with open(path, "wb") as f:
+            f.write(png)
+
+
+# Colour classes for text and pictures.
+def is_dark(p):
+    return max(p) < 96
+
+
+def is_red(p):
+    return p[0] >= 160 and p[1] < 90 and p[2] < 90
+
+
+def is_pure_red(p):
+    return p == (255, 0, 0)
+
+
+def is_black(p):
+    return p == (0, 0, 0)
+
+
+def is_yellow(p):
+    return p[0] >= 180 and p[1] >= 180 and p[2] < 100
+
+
+def is_light(p):
+    return min(p) >= 200
+
+
+def is_ink(p):
+    """Anything on a white panel that is not (nearly) white: a trace of text."""
+    return min(p) < 200
+
+
+# --- the desktop --------------------------------------------------------------------
+
+
+class Desktop:
+    """Xvfb + openbox in a temporary directory; use as a context manager."""
+
+    def __init__(self):
+        self.dir = tempfile.mkdtemp(prefix="calbirex-e2e-")
+        self.xvfb = self.wm = None
+        self.display = None
+        self.xd = None  # the in-process connection to the display
+        self.mail_log = os.path.join(self.dir, "mail-handler.log")
+        self.browser_log = os.path.join(self.dir, "browser.log")
+        self._apps = []
+
+    # -- start and stop
+
+    def __enter__(self):
+        try:
+            self._prepare_home()
+            self._start_xvfb()
+            self._start_wm()
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def stop_apps(self):
+        """Ends every run of the program started here that is still going."""
+        for app in self._apps:
+            app.kill()
+
+    def close(self):
+        self.stop_apps()
+        _stop(self.wm)
+        if self.xd:
+            self.xd.close()
+            self.xd = None
+        _stop(self.xvfb)
+        self.wm = self.xvfb = None
+        if os.path.isdir(self.dir):
+            shutil.rmtree(self.dir, ignore_errors=True)
+
+    def _path(self, *parts):
+        return os.path.join(self.dir, *parts)
+
+    def _prepare_home(self):
+        for d in ("home", "config", "config-dirs", "cache", "data/applications", "run", "work"):
+            os.makedirs(self._path(d), exist_ok=True)
+        os.chmod(self._path("run"), 0o700)
+
+        # The mail handler and, should the desktop fall back on a web browser, that one too:
+        # each appends one line per start, "<number of arguments>" then each argument in [].
+        def recorder(name, log):
+            script = self._path(name)
+            with open(script, "w") as f:
+                f.write("#!/bin/sh\n"
+                        "line=\"$#\"\n"
+                        "for a in \"$@\"; do line=\"$line [$a]\"; done\n"
+                        f"printf '%s\\n' \"$line\" >> '{log}'\n")
+            os.chmod(script, 0o755)
+            return script
+
+        mail = recorder("mail-handler", self.mail_log)
+        self.browser = recorder("browser", self.browser_log)
+        with open(self._path("data/applications/calbirex-e2e-mail.desktop"), "w") as f:
+            f.write("[Desktop Entry]\nType=Application\nName=Mail recorder\n"
+                    f"Exec={mail} %u\nMimeType=x-scheme-handler/mailto;\nNoDisplay=true\n")
+        with open(self._path("config/mimeapps.list"), "w") as f:
+            f.write("[Default Applications]\nx-scheme-handler/mailto=calbirex-e2e-mail.desktop\n")
+
+    def _base_env(self):
+        env = {k: os.environ[k] for k in ("PATH", "LANG", "LC_ALL", "TZ") if k in os.environ}
+        env.update(
+            HOME=self._path("home"),
+            XDG_CONFIG_HOME=self._path("config"),
+            XDG_CACHE_HOME=self._path("cache"),
+            XDG_DATA_HOME=self._path("data"),
+            XDG_RUNTIME_DIR=self._path("run"),
+        )
+        env.setdefault("LANG", "C.UTF-8")
+        if self.display:
+            env.update(DISPLAY=self.display, XAUTHORITY=self._path("xauthority"))
+        return env
+
+    def _start_xvfb(self):
+        cookie = secrets.token_hex(16)
+        auth = self._path("xauthority")
+        # The server takes every cookie in its file, whatever display an entry names;
+        # the clients need the entry for the display Xvfb picks, added below. -noreset: the
+        # server must not start over when its last client leaves, cutting off whoever connects then.
+        self._xauth(auth, ":0", cookie)
+        rfd, wfd = os.pipe()
+        try:
+            self.xvfb = _spawn(["Xvfb", "-displayfd", str(wfd), "-auth", auth, "-nolisten", "tcp", "-noreset",
+                                "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x24"],
+                               self._path("xvfb.log"), self._path("work"), self._base_env(), pass_fds=(wfd,))
+            os.close(wfd)
+            wfd = None
+            number = b""
+            deadline = time.monotonic() + 15
+            while not number.endswith(b"\n"):
+                left = deadline - time.monotonic()
+                if left <= 0 or not select.select([rfd], [], [], left)[0]:
+                    raise DesktopError("Xvfb did not report its display within 15 s")
+                part = os.read(rfd, 16)
+                if not part:
+                    raise DesktopError("Xvfb ended before reporting its display: " + self.log("xvfb.log"))
+                number += part
+        finally:
+            os.close(rfd)
+            if wfd is not None:
+                os.close(wfd)
+        self.display = ":" + number.decode().strip()
+        self._xauth(auth, self.display, cookie)
+        self.xd = XDisplay(self.display, cookie)
+
+    def _xauth(self, auth, display, cookie):
+        r = subprocess.run(["xauth", "-q", "-f", auth, "add", display, "MIT-MAGIC-COOKIE-1", cookie],
+                           capture_output=True, env=self._base_env(), timeout=10)
+        if r.returncode != 0:
+            raise DesktopError("xauth failed: " + r.stderr.decode(errors="replace"))
+
+    def _start_wm(self):
+        env = self._base_env()
+        env["XDG_CONFIG_DIRS"] = "/etc/xdg"  # openbox's stock rc.xml: Alt+F4 closes
+        self.wm = _spawn(["openbox", "--sm-disable"], self._path("openbox.log"), self._path("work"), env)
+
+        def ready():
+            if self.wm.poll() is not None:
+                raise DesktopError("openbox ended: " + self.log("openbox.log"))
+            return self.xd.cardinals(self.xd.root, "_NET_SUPPORTING_WM_CHECK")
+
+        wait_for(ready, 15, "openbox taking the display")
+
+    def log(self, name):
+        try:
+            with open(self._path(name), errors="replace") as f:
+                return f.read()[-2000:]
+        except OSError:
+            return ""
+
+    # -- the program
+
+    def app_env(self):
+        """What the program runs with: nothing from the caller's desktop session."""
+        env = self._base_env()
+        env.update(
+            QT_QPA_PLATFORM="xcb",
+            XDG_CONFIG_DIRS=self._path("config-dirs"),
+            XDG_DATA_DIRS=self._path("data") + ":/usr/local/share:/usr/share",
+            BROWSER=self.browser,
+            DBUS_SESSION_BUS_ADDRESS="unix:path=" + self._path("run", "no-bus"),
+        )
+        return env
+
+    def start(self, binary):
+        app = App(self, binary, len(self._apps) + 1)
+        self._apps.append(app)
+        return app
+
+    def records(self, log):
+        """The starts a recorder saw: one list of arguments per start."""
+        try:
+            with open(log) as f:
+                text = f.read()
+        except FileNotFoundError:
+            return []
+        starts = []
+        for line in text.splitlines(keepends=True):
+            if not line.endswith("\n"):
+                break  # still being written
+            count, _, rest = line.rstrip("\n").partition(" ")
+            args = re.findall(r"\[(.*?)\](?: |$)", rest)
+            starts.append(args if len(args) == int(count) else [f"<unreadable: {line.strip()}>"])
+        return starts
+
+    # -- X helpers
+
+    def x(self, argv, check=True, timeout=10, stdin=None):
+        """Runs an X client on this display; returns its output."""
+        r = subprocess.run(argv, env=self._base_env(), cwd=self._path("work"), capture_output=True,
+                           input=stdin, timeout=timeout)
+        if check and r.returncode != 0:
+            raise DesktopError(f"{' '.join(argv)} failed: {r.stderr.decode(errors='replace').strip()}")
+        return r.stdout.decode(errors="replace")
+
+    def screenshot(self):
+        return Image(SCREEN_W, SCREEN_H, self.xd.capture(0, 0, SCREEN_W, SCREEN_H))
+
+    def capture(self, rect):
+        x, y, w, h = rect
+        return Image(w, h, self.xd.capture(x, y, w, h))
+
+    def painted(self, rect, timeout=3.0, colours=8, gap=POLL):
+        """The picture in `rect` once something is drawn there (at least `colours` different
+        colours: the bare screen is one) and two looks `gap` seconds apart agree; None if not
+        in time."""
+        deadline = time.monotonic() + timeout
+        last = None
+        while True:
+            img = self.capture(rect)
+            if img.data == last and len(set(img.pixels())) >= colours:
+                return img
+            if time.monotonic() >= deadline:
+                return None
+            last = img.data
+            time.sleep(gap)
+
+    def geometry(self, win):
+        """(x, y, width, height) of a window's inside, in screen coordinates."""
+        g = self.xd.geometry(win)
+        if g is None:
+            raise DesktopError(f"window {win} is gone")
+        return g
+
+    def frame_extents(self, win):
+        """(left, right, top, bottom) the window manager adds around the window."""
+        ext = self.xd.cardinals(win, "_NET_FRAME_EXTENTS")
+        return tuple(ext) if ext and len(ext) == 4 else (0, 0, 0, 0)
+
+    def frame_geometry(self, win):
+        x, y, w, h = self.geometry(win)
+        left, right, top, bottom = self.frame_extents(win)
+        return (x - left, y - top, w + left + right, h + top + bottom)
+
+    def wm_state(self, win):
+        """The names in the window's _NET_WM_STATE (ABOVE, MODAL, ...)."""
+        return [n.replace("_NET_WM_STATE_", "") for n in self.xd.atoms(win, "_NET_WM_STATE")]
+
+    def size_limits(self, win):
+        """(min width, min height, max width, max height) from WM_NORMAL_HINTS; None where unset."""
+        hints = self.xd.cardinals(win, "WM_NORMAL_HINTS") or []
+        if len(hints) < 9:
+            return None
+        flags = hints[0]
+        mins = tuple(hints[5:7]) if flags & 16 else (None, None)  # PMinSize
+        maxs = tuple(hints[7:9]) if flags & 32 else (None, None)  # PMaxSize
+        return mins + maxs
+
+    def active_window(self):
+        active = self.xd.cardinals(self.xd.root, "_NET_ACTIVE_WINDOW")
+        return active[0] if active else None
+
+    def activate(self, win):
+        if self.active_window() != win:
+            self.x(["xdotool", "windowactivate", str(win)], check=False)
+            wait_for(lambda: self.active_window() == win, 3, f"window {win} becoming active")
+
+    def click(self, x, y):
+        self.x(["xdotool", "mousemove", str(x), str(y)])
+        wait_for(lambda: f"x:{x} y:{y} " in self.x(["xdotool", "getmouselocation"]), 2, "pointer moving")
+        time.sleep(0.08)  # let the widget under the pointer see it arrive before the press
+        self.x(["xdotool", "click", "1"])
+
+    def drag(self, x0, y0, x1, y1):
+        self.x(["xdotool", "mousemove", str(x0), str(y0)])
+        time.sleep(0.08)
+        self.x(["xdotool", "mousedown", "1"])
+        time.sleep(0.05)
+        for t in (0.5, 1.0):
+            self.x(["xdotool", "mousemove", str(round(x0 + (x1 - x0) * t)), str(round(y0 + (y1 - y0) * t))])
+            time.sleep(0.05)
+        self.x(["xdotool", "mouseup", "1"])
+
+    def park_pointer(self):
+        """Moves the pointer to a corner where it touches nothing."""
+        self.x(["xdotool", "mousemove", str(SCREEN_W - 1), str(SCREEN_H - 1)])
+
+    def key(self, *keys):
+        self.x(["xdotool", "key", "--delay", "40", *keys])
+
+    def type(self, text):
+        self.x(["xdotool", "type", "--delay", "40", text])
+
+    def selection(self, which="clipboard"):
+        """The text of an X selection, or None when nobody holds it."""
+        r = subprocess.run(["xclip", "-o", "-selection", which, "-t", "UTF8_STRING"], env=self._base_env(),
+                           cwd=self._path("work"), capture_output=True, timeout=5)
+        return r.stdout.decode(errors="replace") if r.returncode == 0 else None
+
+    def wait_selection(self, expected, which="clipboard", timeout=3.0):
+        """Polls a selection until it reads `expected` (the program sets it asynchronously);
+        returns what it read last."""
+        deadline = time.monotonic() + timeout
+        while True:
+            seen = self.selection(which)
+            if seen == expected or time.monotonic() >= deadline:
+                return seen
+            time.sleep(0.05)
+
+
+class App:
+    """One run of the program on a Desktop."""
+
+    def __init__(self, desktop, binary, number):
+        self.desktop = desktop
+        self.log_name = f"calbirex-{number}.log"
+        self.timeline = ""  # what was seen when, for messages
+        self.started = time.monotonic()
+        self.proc = _spawn([binary], desktop._path(self.log_name), desktop._path("work"), desktop.app_env())
+        self.pid = self.proc.pid
+
+    def windows(self, title):
+        """Visible windows of this program whose title is exactly `title`."""
+        return self.desktop.xd.find(self.pid, title)
+
+    def window(self, title, timeout=10.0):
+        """Waits for the visible window titled `title` and returns its id."""
+
+        def found():
+            if self.proc.poll() is not None:
+                raise DesktopError(f"the program ended (exit code {self.proc.returncode}) "
+                                   f"while waiting for '{title}': {self.log()}")
+            wins = self.windows(title)
+            return wins[0] if wins else None
+
+        return wait_for(found, timeout, f"window '{title}' appearing")
+
+    def wait_gone(self, title, timeout=3.0):
+        wait_for(lambda: not self.windows(title), timeout, f"window '{title}' going away")
+
+    def wait_exit(self, timeout):
+        """The exit code, or None if the program is still running after timeout seconds."""
+        try:
+            return self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def kill(self):
+        _stop(self.proc, grace=1.0)
+
+    def log(self):
+        return self.desktop.log(self.log_name).strip() or "(nothing on stderr)"
+
+    # -- the main window
+
+    def main_window(self, timeout=10.0):
+        return self.window(MAIN_TITLE, timeout)
+
+    def ready(self):
+        """Waits for the main window and for the splash to have closed; returns the main window."""
+        win = self.main_window()
+        self.wait_gone(SPLASH_TITLE, timeout=5.0)
+        self.desktop.activate(win)
+        return win
+
+    def client_point(self, win, rect):
+        """Screen coordinates of the middle of a client-area rectangle of `win`."""
+        x, y, _, _ = self.desktop.geometry(win)
+        rx, ry, rw, rh = rect
+        return x + rx + rw // 2, y + ry + rh // 2
+
+    def panel(self, win, shot=None):
+        """The text area of the result panel, from `shot` or from a fresh screenshot."""
+        x, y, _, _ = self.desktop.geometry(win)
+        shot = shot or self.desktop.screenshot()
+        px, py, pw, ph = PANEL_TEXT_AREA
+        return shot.crop(x + px, y + py, pw, ph)
+
+    def wait_panel(self, win, condition, timeout=3.0):
+        """Polls the panel until condition(panel image) holds; returns the last panel seen
+        and whether the condition held."""
+        deadline = time.monotonic() + timeout
+        while True:
+            img = self.panel(win)
+            if condition(img):
+                return img, True
+            if time.monotonic() >= deadline:
+                return img, False
+            time.sleep(POLL)

@@ -1,0 +1,73 @@
+"""Takes the README's pictures of Calbirex from the real program on a private X desktop.
+
+Usage: screenshots.py <calbirex binary> <output directory>
+Writes main-prime.png, main-composite.png, error.png and splash.png, each cropped to
+its window with the window manager's frame (the splash has none).
+"""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import desktop as dt  # noqa: E402
+
+
+def settled(d, rect, what, **kw):
+    """The picture in `rect` once it is painted and has stopped changing (hover effects gone)."""
+    img = d.painted(rect, **kw)
+    if img is None:
+        raise dt.DesktopError(f"{what} did not settle on screen")
+    return img
+
+
+def save(img, path):
+    img.write_png(path)
+    print(f"{path}: {img.width}x{img.height}")
+
+
+def take(binary, out):
+    os.makedirs(out, exist_ok=True)
+    with dt.Desktop() as d:
+        d.park_pointer()
+
+        # The splash is up for half a second: a picture counts only if it was still up afterwards.
+        for _ in range(3):
+            app = d.start(binary)
+            splash = app.window(dt.SPLASH_TITLE)
+            img = settled(d, d.frame_geometry(splash), "the splash", timeout=1.0, colours=100)
+            up = bool(app.windows(dt.SPLASH_TITLE))
+            app.kill()
+            if up:
+                break
+        else:
+            raise dt.DesktopError("the splash went each time before it could be taken")
+        save(img, os.path.join(out, "splash.png"))
+
+        # The main window with a verdict of each kind, then the error box.
+        app = d.start(binary)
+        win = app.ready()
+        frame = d.frame_geometry(win)
+        for typed, name, looks_right in (("97", "main-prime.png", lambda i: i.count(dt.is_black) >= 20),
+                                         ("4", "main-composite.png", lambda i: i.count(dt.is_pure_red) >= 20)):
+            d.type(typed)
+            d.click(*app.client_point(win, dt.ESEGUI_BUTTON))
+            d.park_pointer()
+            if not app.wait_panel(win, looks_right)[1]:
+                raise dt.DesktopError(f"no verdict for {typed} in the panel")
+            save(settled(d, frame, "the main window", gap=0.2), os.path.join(out, name))
+
+        d.type("abc")
+        d.click(*app.client_point(win, dt.ESEGUI_BUTTON))
+        d.park_pointer()
+        box = app.window("Error")
+        save(settled(d, d.frame_geometry(box), "the Error box", gap=0.2), os.path.join(out, "error.png"))
+        app.kill()
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 3:
+        print(__doc__.strip(), file=sys.stderr)
+        sys.exit(2)
+    dt.install_signal_exit()
+    take(os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]))
