@@ -60,6 +60,14 @@ void TBitBtn::keyPressEvent(QKeyEvent* event)
     QPushButton::keyPressEvent(event);
 }
 
+void TBitBtn::focusInEvent(QFocusEvent* event)
+{
+    // A focused button always shows its focus frame, also after a mouse click, since
+    // Enter and Space then act on it. Qt's styles draw the frame only after keyboard use.
+    window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    QPushButton::focusInEvent(event);
+}
+
 TSpeedButton::TSpeedButton(TControl* parent) : QToolButton(parent->Widget()), TControl(this, parent)
 {
     setFocusPolicy(Qt::NoFocus);

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QScreen>
 #include <QThread>
 #include <QWindow>
@@ -247,9 +248,11 @@ void TApplication::Initialize()
             RestoreTopMosts();
     });
     // The program's icon, when it has one, is the resource MAINICON.
-    const QIcon icon(QStringLiteral(":/MAINICON"));
+    // Read as a picture, by its content: a file name without suffix given to QIcon
+    // would load the MIME database only to learn its type.
+    const QPixmap icon(QStringLiteral(":/MAINICON"));
     if (!icon.isNull())
-        QApplication::setWindowIcon(icon);
+        QApplication::setWindowIcon(QIcon(icon));
 }
 
 void TApplication::SetTitle(const QString& title)
