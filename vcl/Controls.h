@@ -21,10 +21,6 @@ public:
 
     QWidget* Widget() const { return FWidget; }
 
-    int Left() const { return FWidget->x(); }
-    int Top() const { return FWidget->y(); }
-    int Width() const { return FWidget->width(); }
-    int Height() const { return FWidget->height(); }
     void SetBounds(int left, int top, int width, int height);
 
     TAlign Align() const { return FAlign; }
@@ -32,7 +28,6 @@ public:
 
     bool Visible() const { return !FWidget->isHidden(); }
     void SetVisible(bool visible) { FWidget->setVisible(visible); }
-    bool Enabled() const { return FWidget->isEnabled(); }
     void SetEnabled(bool enabled) { FWidget->setEnabled(enabled); }
 
     TColor Color() const { return FColor; }

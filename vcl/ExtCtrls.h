@@ -69,7 +69,6 @@ class TTimer : public QObject {
 public:
     explicit TTimer(TControl* owner);
 
-    int Interval() const { return FInterval; }
     void SetInterval(int interval);
     bool Enabled() const { return FEnabled; }
     // Raises EOutOfResources ("Not enough timers available") when the system has none.

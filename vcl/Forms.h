@@ -29,10 +29,7 @@ public:
     void SetCaption(const QString& caption) { setWindowTitle(caption); }
     void SetBorderStyle(TFormBorderStyle style);
     void SetPosition(TPosition position) { FPosition = position; }
-    TFormStyle FormStyle() const { return FFormStyle; }
     void SetFormStyle(TFormStyle style);
-    int ClientWidth() const { return width(); }
-    int ClientHeight() const { return height(); }
     void SetClientSize(int width, int height);
 
     // The control that has, or gets, the focus when the window is active.
@@ -42,7 +39,6 @@ public:
     // checkTabStop limits the choice to tab stops.
     void SelectNext(TWinControl* current, bool goForward, bool checkTabStop);
 
-    bool Active() const { return isActiveWindow(); }
     void Show();
     void Hide() { hide(); }
     void Close() { close(); }

@@ -15,7 +15,6 @@ enum TColor : std::uint32_t {
     clBlack = 0x000000,
     clRed = 0x0000FF,
     clYellow = 0x00FFFF,
-    clWhite = 0xFFFFFF,
     clWindowText = 0x80000008,
     clBtnFace = 0x8000000F,
     clBtnHighlight = 0x80000014,
