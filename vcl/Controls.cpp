@@ -30,7 +30,7 @@ void TControl::SetAlign(TAlign align)
 void TControl::SetColor(TColor color)
 {
     FColor = color;
-    ColorChanged();
+    FWidget->update();  // controls paint their background with Color
 }
 
 void TControl::FontChanged()
@@ -41,11 +41,6 @@ void TControl::FontChanged()
     for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         palette.setColor(role, text);
     FWidget->setPalette(palette);
-}
-
-void TControl::ColorChanged()
-{
-    FWidget->update();
 }
 
 TWinControl::TWinControl(QWidget* self, TControl* parent) : TControl(self, parent)

@@ -41,11 +41,10 @@ protected:
     // self is the widget this control is; parent is the control it sits in (none for a form).
     TControl(QWidget* self, TControl* parent);
 
-    // Called when the font or the colour changed; the default applies them to the widget.
-    virtual void FontChanged();
-    virtual void ColorChanged();
-
 private:
+    // Applies the font, and its colour, to the widget; its children follow as Qt propagates fonts.
+    void FontChanged();
+
     QWidget* FWidget;
     TAlign FAlign = alNone;
     TColor FColor = clBtnFace;
