@@ -17,6 +17,27 @@
 
 namespace {
 
+// How each button is labelled, named (for tests and accessibility) and answered.
+struct ButtonKind {
+    TMsgDlgBtn kind;
+    const char* caption;
+    const char* name;
+    TModalResult result;
+};
+constexpr ButtonKind buttonKinds[] = {
+    {mbYes, "&Yes", "Yes", mrYes},
+    {mbNo, "&No", "No", mrNo},
+    {mbOK, "OK", "OK", mrOK},
+};
+
+const ButtonKind& Describe(TMsgDlgBtn kind)
+{
+    for (const ButtonKind& b : buttonKinds)
+        if (b.kind == kind)
+            return b;
+    return buttonKinds[2];
+}
+
 // The box itself: icon, text, and a centred row of buttons.
 class TMessageForm : public QDialog {
 public:
@@ -50,13 +71,14 @@ public:
         row->addStretch();
         bool first = true;
         for (TMsgDlgBtn kind : buttons) {
-            auto* button = new QPushButton(Caption(kind), this);
-            button->setObjectName(Name(kind));
+            const ButtonKind& described = Describe(kind);
+            auto* button = new QPushButton(QString::fromLatin1(described.caption), this);
+            button->setObjectName(QString::fromLatin1(described.name));
             button->setAutoDefault(false);
             if (first)
                 button->setDefault(true);
             first = false;
-            connect(button, &QPushButton::clicked, this, [this, kind] { done(Result(kind)); });
+            connect(button, &QPushButton::clicked, this, [this, &described] { done(described.result); });
             FButtons.append({button, kind});
             row->addWidget(button);
         }
@@ -116,34 +138,6 @@ protected:
     }
 
 private:
-    static QString Caption(TMsgDlgBtn kind)
-    {
-        switch (kind) {
-        case mbYes: return QStringLiteral("&Yes");
-        case mbNo: return QStringLiteral("&No");
-        case mbOK: break;
-        }
-        return QStringLiteral("OK");
-    }
-    static QString Name(TMsgDlgBtn kind)
-    {
-        switch (kind) {
-        case mbYes: return QStringLiteral("Yes");
-        case mbNo: return QStringLiteral("No");
-        case mbOK: break;
-        }
-        return QStringLiteral("OK");
-    }
-    static TModalResult Result(TMsgDlgBtn kind)
-    {
-        switch (kind) {
-        case mbYes: return mrYes;
-        case mbNo: return mrNo;
-        case mbOK: break;
-        }
-        return mrOK;
-    }
-
     QList<std::pair<QPushButton*, TMsgDlgBtn>> FButtons;
 };
 

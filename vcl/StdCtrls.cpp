@@ -27,12 +27,6 @@ void TLabel::SetAutoSize(bool autoSize)
     AdjustBounds();
 }
 
-void TLabel::SetTransparent(bool transparent)
-{
-    FTransparent = transparent;
-    update();
-}
-
 void TLabel::AdjustBounds()
 {
     if (!FAutoSize)
@@ -47,7 +41,7 @@ void TLabel::AdjustBounds()
 
 void TLabel::paintEvent(QPaintEvent* event)
 {
-    if (!FTransparent) {
+    {
         QPainter painter(this);
         painter.fillRect(rect(), ColorToQColor(Color(), palette()));
     }

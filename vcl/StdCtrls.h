@@ -8,8 +8,7 @@
 
 enum TAlignment { taLeftJustify, taCenter };
 
-// A line of text. With AutoSize (the default) its size follows its text;
-// unless Transparent it fills its background with its Color.
+// A line of text on its Color. With AutoSize (the default) its size follows its text.
 class TLabel : public QLabel, public TControl {
     Q_OBJECT
 public:
@@ -19,7 +18,6 @@ public:
     void SetCaption(const QString& caption);
     void SetAlignment(TAlignment alignment);
     void SetAutoSize(bool autoSize);
-    void SetTransparent(bool transparent);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -29,7 +27,6 @@ private:
     void AdjustBounds();
 
     bool FAutoSize = true;
-    bool FTransparent = false;
 };
 
 // A one-line edit field. It selects its whole text whenever it becomes its window's
