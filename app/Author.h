@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QString>
+#include "System.h"
 
 // The author's contact address, a build setting (CALBIREX_AUTHOR_EMAIL):
 // shown on the splash window, in the help text, and the target of the mail link.
-inline QString AuthorEmail()
+inline String AuthorEmail()
 {
-    return QStringLiteral(CALBIREX_AUTHOR_EMAIL);
+    return CALBIREX_AUTHOR_EMAIL;
 }

@@ -5,7 +5,7 @@ int main(int argc, char* argv[])
 {
     TApplication app(argc, argv);
     Application->Initialize();
-    Application->SetTitle(QStringLiteral("Calbirex"));
+    Application->SetTitle("Calbirex");
     Application->CreateForm(MainForm);
     Application->Run();
     return 0;

@@ -22,62 +22,62 @@ bool IsPrime(int n)
 TVerdict VerdictFor(int n)
 {
     if (IsPrime(n))
-        return {QStringLiteral("SI...") + IntToStr(n) + QStringLiteral("... è un numero primo !"), clBlack};
-    return {QStringLiteral("NO...") + IntToStr(n) + QStringLiteral("... non è numero primo !"), clRed};
+        return {"SI..." + IntToStr(n) + "... è un numero primo !", clBlack};
+    return {"NO..." + IntToStr(n) + "... non è numero primo !", clRed};
 }
 
 TMainForm::TMainForm(TApplication* owner) : TForm(owner)
 {
-    setObjectName(QStringLiteral("MainForm"));
-    SetCaption(QStringLiteral("Trova Numeri Primi"));
+    SetName("MainForm");
+    SetCaption("Trova Numeri Primi");
     SetBorderStyle(bsDialog);
     SetPosition(poDesktopCenter);
     SetClientSize(314, 114);
     SetColor(clBtnFace);
-    Font()->SetName(QStringLiteral("MS Sans Serif"));
+    Font()->SetName("MS Sans Serif");
     Font()->SetHeight(-11);
     Font()->SetBold(true);
     Font()->SetColor(clWindowText);
 
     Label1 = new TLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->SetName("Label1");
     Label1->SetBounds(8, 8, 265, 13);
     Label1->Font()->SetBold(false);
-    Label1->SetCaption(QStringLiteral("Esegue la ricerca dei numeri primi da 1 a 2.000.000.000 "));
+    Label1->SetCaption("Esegue la ricerca dei numeri primi da 1 a 2.000.000.000 ");
 
     HelpBtn = new TSpeedButton(this);
-    HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
+    HelpBtn->SetName("HelpBtn");
     HelpBtn->SetBounds(280, 32, 23, 73);
-    HelpBtn->SetGlyph(QStringLiteral(":/help.bmp"));
-    HelpBtn->SetAccessibleName(QStringLiteral("Informazioni"));
+    HelpBtn->SetGlyph("HELP");
+    HelpBtn->SetAccessibleName("Informazioni");
     HelpBtn->OnClick = [this](TObject* sender) { HelpBtnClick(sender); };
 
     Eseguibtn = new TBitBtn(this);
-    Eseguibtn->setObjectName(QStringLiteral("Eseguibtn"));
+    Eseguibtn->SetName("Eseguibtn");
     Eseguibtn->SetBounds(24, 34, 107, 30);
-    Eseguibtn->SetCaption(QStringLiteral("Esegui"));
-    Eseguibtn->SetGlyph(QStringLiteral(":/esegui.bmp"));
+    Eseguibtn->SetCaption("Esegui");
+    Eseguibtn->SetGlyph("ESEGUI");
     Eseguibtn->SetTabOrder(0);
     Eseguibtn->SetTabStop(false);
-    Eseguibtn->SetAccessibleName(QStringLiteral("Esegui la verifica"));
+    Eseguibtn->SetAccessibleName("Esegui la verifica");
     Eseguibtn->OnClick = [this](TObject* sender) { EseguibtnClick(sender); };
 
     Pannello = new TPanel(this);
-    Pannello->setObjectName(QStringLiteral("Pannello"));
+    Pannello->SetName("Pannello");
     Pannello->SetBounds(16, 74, 249, 30);
     Pannello->SetBevelOuter(bvRaised);
     Pannello->SetBevelInner(bvLowered);
     Pannello->SetBevelWidth(2);
     Pannello->SetColor(clBtnHighlight);
     Pannello->SetTabOrder(1);
-    Pannello->SetAccessibleName(QStringLiteral("Risultato"));
+    Pannello->SetAccessibleName("Risultato");
 
     Edit1 = new TEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->SetName("Edit1");
     Edit1->SetBounds(152, 34, 113, 30);
-    Edit1->SetText(QStringLiteral("1"));
+    Edit1->SetText("1");
     Edit1->SetTabOrder(2);
-    Edit1->SetAccessibleName(QStringLiteral("Numero da verificare"));
+    Edit1->SetAccessibleName("Numero da verificare");
 
     OnCreate = [this](TObject* sender) { FormCreate(sender); };
 }
@@ -100,35 +100,32 @@ void TMainForm::EseguibtnClick(TObject*)
 
 void TMainForm::HelpBtnClick(TObject*)
 {
-    const QString lines[] = {
-        QString(),
-        QString(),
-        QString(),
-        QStringLiteral("Il programma estrae i NUMERI PRIMI da 1 a "),
-        QStringLiteral("2.000.000.000."),
-        QStringLiteral(" Con i numeri superiori ad 1.000.000.000 il"),
-        QStringLiteral("tempo di rieposta si può allungare ad alcuni"),
-        QStringLiteral("secondi, dipende anche dalla CPU in uso."),
-        QStringLiteral("Scritto da %1, se vi").arg(AuthorEmail()),
-        QStringLiteral("piaciuto o lo ritenete utile, fatemi una E-mail, "),
-        QStringLiteral("vi risponderò.              Buon lavoro. "),
-        QStringLiteral("L'autore"),
-    };
-    QStringList text(std::begin(lines), std::end(lines));
-    if (MessageDlg(text.join(u'\r'), mtInformation, {mbYes, mbNo}) == mrYes) {
-        const QByteArray link = "mailto:" + AuthorEmail().toUtf8();
-        ShellExecuteA(nullptr, "open", link.constData(), nullptr, nullptr, SW_SHOWMAXIMIZED);
+    const String text = "\r"
+                        "\r"
+                        "\r"
+                        "Il programma estrae i NUMERI PRIMI da 1 a \r"
+                        "2.000.000.000.\r"
+                        " Con i numeri superiori ad 1.000.000.000 il\r"
+                        "tempo di rieposta si può allungare ad alcuni\r"
+                        "secondi, dipende anche dalla CPU in uso.\r"
+                        "Scritto da " + AuthorEmail() + ", se vi\r"
+                        "piaciuto o lo ritenete utile, fatemi una E-mail, \r"
+                        "vi risponderò.              Buon lavoro. \r"
+                        "L'autore";
+    if (MessageDlg(text, mtInformation, {mbYes, mbNo}) == mrYes) {
+        const String link = "mailto:" + AuthorEmail();
+        ShellExecuteA(nullptr, "open", link.c_str(), nullptr, nullptr, SW_SHOWMAXIMIZED);
     }
 }
 
 void TMainForm::AppException(TObject*, const Exception&)
 {
-    MessageDlg(QStringLiteral("ERRORE\r"
-                              " In questo campo sono accettati\r"
-                              " solamente valori numerici ed il\r"
-                              " valore massimo accettato è\r"
-                              " 2.000.000.000"),
+    MessageDlg("ERRORE\r"
+               " In questo campo sono accettati\r"
+               " solamente valori numerici ed il\r"
+               " valore massimo accettato è\r"
+               " 2.000.000.000",
                mtError, {mbOK});
-    Edit1->SetText(QStringLiteral("1"));
-    Pannello->SetCaption(QString());
+    Edit1->SetText("1");
+    Pannello->SetCaption("");
 }

@@ -12,7 +12,7 @@ bool IsPrime(int n);
 
 // What the result panel shows for a number: the sentence and its colour.
 struct TVerdict {
-    QString Text;
+    String Text;
     TColor Color;
 };
 TVerdict VerdictFor(int n);

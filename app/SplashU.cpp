@@ -5,33 +5,33 @@
 
 TSplashF::TSplashF(TApplication* owner) : TForm(owner)
 {
-    setObjectName(QStringLiteral("SplashF"));
-    SetCaption(QStringLiteral("SplashF"));
+    SetName("SplashF");
+    SetCaption("SplashF");
     SetBorderStyle(bsNone);
     SetPosition(poScreenCenter);
     SetClientSize(223, 233);
     SetColor(clBtnFace);
-    Font()->SetName(QStringLiteral("MS Sans Serif"));
+    Font()->SetName("MS Sans Serif");
     Font()->SetHeight(-11);
     Font()->SetColor(clWindowText);
 
     Panel1 = new TPanel(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->SetName("Panel1");
     Panel1->SetAlign(alClient);
     Panel1->SetBevelOuter(bvRaised);
     Panel1->SetBevelInner(bvLowered);
     Panel1->SetBevelWidth(1);
     Panel1->SetBorderWidth(0);
-    Panel1->SetCaption(QStringLiteral("Panel1"));
+    Panel1->SetCaption("Panel1");
 
     Image1 = new TImage(Panel1);
-    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->SetName("Image1");
     Image1->SetAlign(alClient);
     Image1->SetStretch(true);
-    Image1->LoadPicture(QStringLiteral(":/splash.jpg"));
+    Image1->LoadPicture("SPLASH");
 
     Label1 = new TLabel(Panel1);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->SetName("Label1");
     // The classic font makes this line 24 pixels high; a stand-in font keeps that height.
     Label1->SetAutoSize(false);
     Label1->SetBounds(0, 0, 213, 24);

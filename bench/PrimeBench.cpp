@@ -4,7 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QStringList>
+#include <vector>
 
 namespace {
 
@@ -45,21 +45,19 @@ BENCHMARK(BM_ReferenceLoop)->Arg(largeComposite)->Unit(benchmark::kMicrosecond);
 
 void BM_StrToInt(benchmark::State& state)
 {
-    const QStringList texts = {
-        QStringLiteral("97"), QStringLiteral("   2147483647"), QStringLiteral("-2147483648"),
-        QStringLiteral("$7FFFFFFF"), QStringLiteral("0x61"), QStringLiteral("abc"),
-        QStringLiteral("9.7"), QStringLiteral("2147483648"), QStringLiteral(""),
-        QStringLiteral("$100000000"),
+    const std::vector<String> texts = {
+        "97", "   2147483647", "-2147483648", "$7FFFFFFF", "0x61",
+        "abc", "9.7", "2147483648", "", "$100000000",
     };
     for (auto _ : state) {
-        for (const QString& text : texts) {
+        for (const String& text : texts) {
             try {
                 benchmark::DoNotOptimize(StrToInt(text));
             } catch (const EConvertError&) {
             }
         }
     }
-    state.SetItemsProcessed(state.iterations() * texts.size());
+    state.SetItemsProcessed(state.iterations() * static_cast<benchmark::IterationCount>(texts.size()));
 }
 BENCHMARK(BM_StrToInt);
 

@@ -56,7 +56,7 @@ TEST(Verdict, SentencesAndColours)
     };
     for (const Case& c : cases) {
         const TVerdict v = VerdictFor(c.n);
-        EXPECT_EQ(v.Text.toUtf8(), QByteArray(c.text)) << "n = " << c.n;
+        EXPECT_EQ(v.Text, c.text) << "n = " << c.n;
         EXPECT_EQ(v.Color, c.color) << "n = " << c.n;
     }
 }

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QRect>
-#include <QTemporaryDir>
-
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include <jpeglib.h>
@@ -17,49 +17,66 @@ namespace {
 constexpr int kWidth = 163;  // not a multiple of the 16-pixel MCU, so the edges are partial
 constexpr int kHeight = 158;
 
+using Rgb = std::uint32_t;  // 0x00RRGGBB, as TBitmap::Pixel gives it
+
+constexpr Rgb rgb(int r, int g, int b)
+{
+    return Rgb(r) << 16 | Rgb(g) << 8 | Rgb(b);
+}
+int red(Rgb c) { return int(c >> 16 & 0xFF); }
+int green(Rgb c) { return int(c >> 8 & 0xFF); }
+int blue(Rgb c) { return int(c & 0xFF); }
+
+struct Rect {
+    int x, y, width, height;
+    bool contains(int px, int py) const { return px >= x && px < x + width && py >= y && py < y + height; }
+    int centreX() const { return (2 * x + width - 1) / 2; }
+    int centreY() const { return (2 * y + height - 1) / 2; }
+};
+
 struct Block {
-    QRect area;
-    QRgb colour;
+    Rect area;
+    Rgb colour;
 };
 
 // Six flat blocks, large enough that their centres are far from any edge ringing.
 const std::vector<Block> kColourBlocks = {
-    {QRect(0, 0, 56, 80), qRgb(220, 30, 30)},
-    {QRect(56, 0, 56, 80), qRgb(30, 200, 40)},
-    {QRect(112, 0, 51, 80), qRgb(30, 40, 210)},
-    {QRect(0, 80, 56, 78), qRgb(240, 230, 40)},
-    {QRect(56, 80, 56, 78), qRgb(250, 250, 250)},
-    {QRect(112, 80, 51, 78), qRgb(40, 90, 160)},
+    {{0, 0, 56, 80}, rgb(220, 30, 30)},
+    {{56, 0, 56, 80}, rgb(30, 200, 40)},
+    {{112, 0, 51, 80}, rgb(30, 40, 210)},
+    {{0, 80, 56, 78}, rgb(240, 230, 40)},
+    {{56, 80, 56, 78}, rgb(250, 250, 250)},
+    {{112, 80, 51, 78}, rgb(40, 90, 160)},
 };
 
 // Upright bands, so that each row holds several levels.
 const std::vector<Block> kGreyBlocks = {
-    {QRect(0, 0, 54, kHeight), qRgb(30, 30, 30)},
-    {QRect(54, 0, 55, kHeight), qRgb(128, 128, 128)},
-    {QRect(109, 0, 54, kHeight), qRgb(220, 220, 220)},
+    {{0, 0, 54, kHeight}, rgb(30, 30, 30)},
+    {{54, 0, 55, kHeight}, rgb(128, 128, 128)},
+    {{109, 0, 54, kHeight}, rgb(220, 220, 220)},
 };
 
-QRgb colourAt(const std::vector<Block>& blocks, int x, int y)
+Rgb colourAt(const std::vector<Block>& blocks, int x, int y)
 {
     for (const Block& b : blocks)
         if (b.area.contains(x, y))
             return b.colour;
-    return qRgb(0, 0, 0);
+    return rgb(0, 0, 0);
 }
 
 // Compresses the blocks into an in-memory baseline (or progressive) JPEG.
-QByteArray makeJpeg(const std::vector<Block>& blocks, bool grey, bool progressive = false)
+std::string makeJpeg(const std::vector<Block>& blocks, bool grey, bool progressive = false)
 {
     const int components = grey ? 1 : 3;
     std::vector<JSAMPLE> samples;
     samples.reserve(std::size_t(kWidth) * kHeight * components);
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) {
-            const QRgb c = colourAt(blocks, x, y);
-            samples.push_back(JSAMPLE(qRed(c)));
+            const Rgb c = colourAt(blocks, x, y);
+            samples.push_back(JSAMPLE(red(c)));
             if (!grey) {
-                samples.push_back(JSAMPLE(qGreen(c)));
-                samples.push_back(JSAMPLE(qBlue(c)));
+                samples.push_back(JSAMPLE(green(c)));
+                samples.push_back(JSAMPLE(blue(c)));
             }
         }
 
@@ -86,28 +103,28 @@ QByteArray makeJpeg(const std::vector<Block>& blocks, bool grey, bool progressiv
     jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);
 
-    QByteArray data(reinterpret_cast<const char*>(buffer), qsizetype(size));
+    std::string data(reinterpret_cast<const char*>(buffer), size);
     std::free(buffer);
     return data;
 }
 
-const QByteArray& colourJpeg()
+const std::string& colourJpeg()
 {
-    static const QByteArray data = makeJpeg(kColourBlocks, false);
+    static const std::string data = makeJpeg(kColourBlocks, false);
     return data;
 }
 
-const QByteArray& greyJpeg()
+const std::string& greyJpeg()
 {
-    static const QByteArray data = makeJpeg(kGreyBlocks, true);
+    static const std::string data = makeJpeg(kGreyBlocks, true);
     return data;
 }
 
-void expectClose(QRgb actual, QRgb expected, int tolerance, const char* where)
+void expectClose(Rgb actual, Rgb expected, int tolerance, const char* where)
 {
-    EXPECT_NEAR(qRed(actual), qRed(expected), tolerance) << where;
-    EXPECT_NEAR(qGreen(actual), qGreen(expected), tolerance) << where;
-    EXPECT_NEAR(qBlue(actual), qBlue(expected), tolerance) << where;
+    EXPECT_NEAR(red(actual), red(expected), tolerance) << where;
+    EXPECT_NEAR(green(actual), green(expected), tolerance) << where;
+    EXPECT_NEAR(blue(actual), blue(expected), tolerance) << where;
 }
 
 void expectEmpty(const TJPEGImage& jpeg)
@@ -120,7 +137,7 @@ void expectEmpty(const TJPEGImage& jpeg)
 
 TEST(JpegLoad, ReadsOnlyTheHeader)
 {
-    for (const QByteArray* data : {&colourJpeg(), &greyJpeg()}) {
+    for (const std::string* data : {&colourJpeg(), &greyJpeg()}) {
         TJPEGImage jpeg;
         jpeg.LoadFromData(*data);
         EXPECT_FALSE(jpeg.Empty());
@@ -134,59 +151,63 @@ TEST(JpegLoad, AnEmptyImageHasNoBitmap)
 {
     TJPEGImage jpeg;
     expectEmpty(jpeg);
-    EXPECT_TRUE(jpeg.Bitmap(24).isNull());
+    EXPECT_TRUE(jpeg.Bitmap(24).Empty());
     EXPECT_FALSE(jpeg.Decoded());
 }
 
 TEST(JpegLoad, BadHeadersRaiseAndLeaveTheImageEmpty)
 {
-    const QByteArray& good = colourJpeg();
-    const qsizetype scan = good.indexOf("\xFF\xDA");  // start of scan: the header ends here
-    ASSERT_GT(scan, 0);
+    const std::string& good = colourJpeg();
+    const std::size_t scan = good.find("\xFF\xDA");  // start of scan: the header ends here
+    ASSERT_NE(scan, std::string::npos);
+    ASSERT_GT(scan, 0u);
     struct Case {
         const char* name;
-        QByteArray data;
+        std::string data;
     };
     const Case cases[] = {
-        {"no bytes", QByteArray()},
-        {"garbage", QByteArray("This is not a picture at all, just some text.")},
-        {"start marker only", good.left(2)},
-        {"cut inside the tables", good.left(100)},
-        {"cut before the scan", good.left(scan)},
+        {"no bytes", std::string()},
+        {"garbage", std::string("This is not a picture at all, just some text.")},
+        {"start marker only", good.substr(0, 2)},
+        {"cut inside the tables", good.substr(0, 100)},
+        {"cut before the scan", good.substr(0, scan)},
     };
     for (const Case& c : cases) {
         TJPEGImage jpeg;
         jpeg.LoadFromData(good);
-        ASSERT_EQ(jpeg.Bitmap(24).width(), kWidth) << c.name;
+        ASSERT_EQ(jpeg.Bitmap(24).Width(), kWidth) << c.name;
         try {
             jpeg.LoadFromData(c.data);
             ADD_FAILURE() << c.name << ": no EJPEG";
         } catch (const EJPEG& e) {
-            EXPECT_FALSE(e.Message().isEmpty()) << c.name;
+            EXPECT_FALSE(e.Message().empty()) << c.name;
         }
         expectEmpty(jpeg);
-        EXPECT_TRUE(jpeg.Bitmap(24).isNull()) << c.name;
+        EXPECT_TRUE(jpeg.Bitmap(24).Empty()) << c.name;
     }
 }
 
 TEST(JpegLoad, FromFile)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("picture.jpg"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(colourJpeg()), colourJpeg().size());
-    file.close();
+    const std::filesystem::path dir = testing::TempDir();
+    const String path = (dir / "calbirex-picture.jpg").string();
+    {
+        std::ofstream file(path, std::ios::binary);
+        ASSERT_TRUE(file.write(colourJpeg().data(), std::streamsize(colourJpeg().size())));
+    }
 
     TJPEGImage jpeg;
     jpeg.LoadFromFile(path);
     EXPECT_EQ(jpeg.Width(), kWidth);
     EXPECT_EQ(jpeg.Height(), kHeight);
-    expectClose(jpeg.Bitmap(24).pixel(kColourBlocks[0].area.center()), kColourBlocks[0].colour, 8,
+    const Rect& first = kColourBlocks[0].area;
+    expectClose(jpeg.Bitmap(24).Pixel(first.centreX(), first.centreY()), kColourBlocks[0].colour, 8,
                 "first block");
+    std::filesystem::remove(path);
 
-    EXPECT_THROW(jpeg.LoadFromFile(dir.filePath(QStringLiteral("missing.jpg"))), EJPEG);
+    const String missing = (dir / "calbirex-missing.jpg").string();
+    std::filesystem::remove(missing);
+    EXPECT_THROW(jpeg.LoadFromFile(missing), EJPEG);
     expectEmpty(jpeg);
 }
 
@@ -194,51 +215,50 @@ TEST(JpegDecode, FirstBitmapDecodesAtFullSize)
 {
     struct Case {
         const char* name;
-        QByteArray data;
+        std::string data;
         const std::vector<Block>* blocks;
         int depth;
-        QImage::Format format;
+        TPixelFormat format;
         int tolerance;
     };
     const Case cases[] = {
-        {"colour, 24 bits", colourJpeg(), &kColourBlocks, 24, QImage::Format_RGB888, 8},
-        {"colour, 32 bits", colourJpeg(), &kColourBlocks, 32, QImage::Format_RGB888, 8},
-        {"colour, 9 bits", colourJpeg(), &kColourBlocks, 9, QImage::Format_RGB888, 8},
-        {"colour, 8 bits", colourJpeg(), &kColourBlocks, 8, QImage::Format_Indexed8, 16},
-        {"colour, 4 bits", colourJpeg(), &kColourBlocks, 4, QImage::Format_Indexed8, 16},
-        {"grey, 24 bits", greyJpeg(), &kGreyBlocks, 24, QImage::Format_RGB888, 8},
-        {"grey, 8 bits", greyJpeg(), &kGreyBlocks, 8, QImage::Format_Indexed8, 16},
+        {"colour, 24 bits", colourJpeg(), &kColourBlocks, 24, pf24bit, 8},
+        {"colour, 32 bits", colourJpeg(), &kColourBlocks, 32, pf24bit, 8},
+        {"colour, 9 bits", colourJpeg(), &kColourBlocks, 9, pf24bit, 8},
+        {"colour, 8 bits", colourJpeg(), &kColourBlocks, 8, pf8bit, 16},
+        {"colour, 4 bits", colourJpeg(), &kColourBlocks, 4, pf8bit, 16},
+        {"grey, 24 bits", greyJpeg(), &kGreyBlocks, 24, pf24bit, 8},
+        {"grey, 8 bits", greyJpeg(), &kGreyBlocks, 8, pf8bit, 16},
         {"progressive, 24 bits", makeJpeg(kColourBlocks, false, true), &kColourBlocks, 24,
-         QImage::Format_RGB888, 8},
+         pf24bit, 8},
         {"progressive, 8 bits", makeJpeg(kColourBlocks, false, true), &kColourBlocks, 8,
-         QImage::Format_Indexed8, 16},
+         pf8bit, 16},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TJPEGImage jpeg;
         jpeg.LoadFromData(c.data);
-        const QImage& image = jpeg.Bitmap(c.depth);
+        const TBitmap& image = jpeg.Bitmap(c.depth);
         EXPECT_TRUE(jpeg.Decoded());
-        ASSERT_EQ(image.format(), c.format);
-        ASSERT_EQ(image.size(), QSize(kWidth, kHeight));
+        ASSERT_EQ(image.PixelFormat(), c.format);
+        ASSERT_EQ(image.Width(), kWidth);
+        ASSERT_EQ(image.Height(), kHeight);
 
-        if (c.format == QImage::Format_Indexed8) {
-            EXPECT_GT(image.colorCount(), 0);
-            EXPECT_LE(image.colorCount(), 236);
+        if (c.format == pf8bit) {
+            EXPECT_GT(image.Palette.size(), 0u);
+            EXPECT_LE(image.Palette.size(), 236u);
             for (int y = 0; y < kHeight; ++y)
                 for (int x = 0; x < kWidth; ++x)
-                    ASSERT_LT(image.pixelIndex(x, y), image.colorCount()) << x << ", " << y;
+                    ASSERT_LT(image.ScanLine(y)[x], image.Palette.size()) << x << ", " << y;
         }
-        for (const Block& b : *c.blocks) {
-            const QPoint centre = b.area.center();
-            expectClose(image.pixel(centre), b.colour, c.tolerance, "block centre");
-        }
+        for (const Block& b : *c.blocks)
+            expectClose(image.Pixel(b.area.centreX(), b.area.centreY()), b.colour, c.tolerance, "block centre");
         // A grey picture must come out grey all over, to its partial last rows and columns.
         if (c.blocks == &kGreyBlocks) {
             for (int y = 0; y < kHeight; ++y)
                 for (int x = 0; x < kWidth; ++x) {
-                    const QRgb p = image.pixel(x, y);
-                    ASSERT_TRUE(qRed(p) == qGreen(p) && qGreen(p) == qBlue(p)) << x << ", " << y;
+                    const Rgb p = image.Pixel(x, y);
+                    ASSERT_TRUE(red(p) == green(p) && green(p) == blue(p)) << x << ", " << y;
                 }
         }
     }
@@ -248,39 +268,38 @@ TEST(JpegDecode, TheDecodedBitmapIsKept)
 {
     TJPEGImage jpeg;
     jpeg.LoadFromData(colourJpeg());
-    const QImage& first = jpeg.Bitmap(24);
-    const qint64 key = first.cacheKey();
-    const uchar* bits = first.constBits();
+    const TBitmap& first = jpeg.Bitmap(24);
+    const unsigned char* bits = first.ScanLine(0);
 
     // A later call, even for another depth, returns the same pixels without decoding.
-    const QImage& second = jpeg.Bitmap(8);
-    EXPECT_EQ(second.format(), QImage::Format_RGB888);
-    EXPECT_EQ(second.cacheKey(), key);
-    EXPECT_EQ(second.constBits(), bits);
+    const TBitmap& second = jpeg.Bitmap(8);
+    EXPECT_EQ(second.PixelFormat(), pf24bit);
+    EXPECT_EQ(&second, &first);
+    EXPECT_EQ(second.ScanLine(0), bits);
     EXPECT_TRUE(jpeg.Decoded());
 
     // Loading again forgets the decoded picture.
     jpeg.LoadFromData(greyJpeg());
     EXPECT_FALSE(jpeg.Decoded());
-    EXPECT_EQ(jpeg.Bitmap(8).format(), QImage::Format_Indexed8);
+    EXPECT_EQ(jpeg.Bitmap(8).PixelFormat(), pf8bit);
 }
 
 TEST(JpegDecode, DamagedDataRaiseAndStayUndecoded)
 {
     struct Case {
         const char* name;
-        QByteArray data;
+        std::string data;
     };
-    QByteArray corrupt = colourJpeg();
+    std::string corrupt = colourJpeg();
     // Overwrite part of the entropy-coded data with markers libjpeg cannot accept there.
-    for (qsizetype i = corrupt.size() / 2; i < corrupt.size() / 2 + 64; i += 2) {
+    for (std::size_t i = corrupt.size() / 2; i < corrupt.size() / 2 + 64; i += 2) {
         corrupt[i] = char(0xFF);
         corrupt[i + 1] = char(0xC0);
     }
     const Case cases[] = {
-        {"first half of a colour picture", colourJpeg().left(colourJpeg().size() / 2)},
-        {"first half of a grey picture", greyJpeg().left(greyJpeg().size() / 2)},
-        {"no end marker", colourJpeg().chopped(2)},
+        {"first half of a colour picture", colourJpeg().substr(0, colourJpeg().size() / 2)},
+        {"first half of a grey picture", greyJpeg().substr(0, greyJpeg().size() / 2)},
+        {"no end marker", colourJpeg().substr(0, colourJpeg().size() - 2)},
         {"markers inside the scan", corrupt},
     };
     for (const Case& c : cases) {
@@ -295,7 +314,7 @@ TEST(JpegDecode, DamagedDataRaiseAndStayUndecoded)
                     jpeg.Bitmap(depth);
                     ADD_FAILURE() << "no EJPEG";
                 } catch (const EJPEG& e) {
-                    EXPECT_FALSE(e.Message().isEmpty());
+                    EXPECT_FALSE(e.Message().empty());
                 }
                 EXPECT_FALSE(jpeg.Decoded());
                 EXPECT_FALSE(jpeg.Empty());

@@ -11,6 +11,25 @@
 
 namespace {
 
+// The text in UTF-8, as the layer keeps it (every letter here lies below U+10000).
+String Utf8(const std::u16string& text)
+{
+    String result;
+    for (char16_t c : text) {
+        if (c < 0x80) {
+            result += static_cast<char>(c);
+        } else if (c < 0x800) {
+            result += static_cast<char>(0xC0 | (c >> 6));
+            result += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            result += static_cast<char>(0xE0 | (c >> 12));
+            result += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            result += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return result;
+}
+
 std::optional<int> Oracle(const std::u16string& text)
 {
     for (char16_t c : text)
@@ -83,19 +102,19 @@ TEST(StrToIntRandom, AgreesWithAnIndependentReadingAndRoundTrips)
     int accepted = 0;
     for (int i = 0; i < 100000; ++i) {
         const std::u16string raw = i % 2 ? RandomText(rng) : RandomNumber(rng);
-        const QString text = QString::fromStdU16String(raw);
+        const String text = Utf8(raw);
         const std::optional<int> expected = Oracle(raw);
         std::optional<int> actual;
         try {
             actual = StrToInt(text);
         } catch (const EConvertError&) {
         }
-        ASSERT_EQ(actual, expected) << "text \"" << text.toStdString() << "\" (seed " << seed << ", case " << i << ")";
+        ASSERT_EQ(actual, expected) << "text \"" << text << "\" (seed " << seed << ", case " << i << ")";
         if (actual) {
             ++accepted;
-            const QString canonical = IntToStr(*actual);
-            ASSERT_EQ(StrToInt(canonical), *actual) << canonical.toStdString();
-            ASSERT_TRUE(canonical == QLatin1String("0") || !canonical.startsWith(u'0')) << canonical.toStdString();
+            const String canonical = IntToStr(*actual);
+            ASSERT_EQ(StrToInt(canonical), *actual) << canonical;
+            ASSERT_TRUE(canonical == "0" || !canonical.starts_with('0')) << canonical;
         }
     }
     EXPECT_GT(accepted, 10000) << "the generator must reach the accepting paths too";

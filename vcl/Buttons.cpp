@@ -1,81 +1,57 @@
 #include "Buttons.h"
 
 #include "Forms.h"
+#include "backend/Peers.h"
 
-#include <QKeyEvent>
+// ---- TBitBtn -------------------------------------------------------------------
 
-namespace {
+TBitBtn::TBitBtn(TControl* parent) : TWinControl(parent, parent, CreateBitBtnPeer(*this, *parent)) {}
 
-// Runs the button's OnClick inside the guard on every click.
-void BindClick(QAbstractButton* button, const TNotifyEvent& onClick)
+String TBitBtn::Caption() const
 {
-    QObject::connect(button, &QAbstractButton::clicked, button, [button, &onClick] {
-        Guard(button, [button, &onClick] {
-            if (onClick)
-                onClick(button);
-        });
+    return Peer()->Text();
+}
+
+void TBitBtn::SetCaption(const String& caption)
+{
+    Peer()->SetText(caption);
+}
+
+void TBitBtn::SetGlyph(const String& resourceName, int numGlyphs)
+{
+    static_cast<TButtonPeer*>(Peer())->SetGlyph(resourceName, numGlyphs);
+}
+
+void TBitBtn::Click() noexcept
+{
+    Guard(this, [this] {
+        if (OnClick)
+            OnClick(this);
     });
 }
 
-void ShowGlyph(QAbstractButton* button, const QString& path, int numGlyphs)
+bool TBitBtn::KeyDown(TKey key, bool modified) noexcept
 {
-    const QIcon icon = LoadGlyph(path, numGlyphs);
-    button->setIcon(icon);
-    if (!icon.isNull())
-        button->setIconSize(icon.availableSizes().value(0));
+    // Enter clicks the focused button, as Space does.
+    if (key != vkReturn || modified)
+        return false;
+    Click();
+    return true;
 }
 
-} // namespace
+// ---- TSpeedButton --------------------------------------------------------------
 
-TBitBtn::TBitBtn(TControl* parent) : QPushButton(parent->Widget()), TWinControl(this, parent)
+TSpeedButton::TSpeedButton(TControl* parent) : TControl(parent, parent, CreateSpeedButtonPeer(*this, *parent)) {}
+
+void TSpeedButton::SetGlyph(const String& resourceName, int numGlyphs)
 {
-    setAutoDefault(false);
-    BindClick(this, OnClick);
+    static_cast<TButtonPeer*>(Peer())->SetGlyph(resourceName, numGlyphs);
 }
 
-void TBitBtn::SetGlyph(const QString& path, int numGlyphs)
+void TSpeedButton::Click() noexcept
 {
-    ShowGlyph(this, path, numGlyphs);
-}
-
-void TBitBtn::keyPressEvent(QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
-            click();
-            return;
-        }
-        break;
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        event->ignore();  // the window moves the focus
-        return;
-    default:
-        break;
-    }
-    QPushButton::keyPressEvent(event);
-}
-
-void TBitBtn::focusInEvent(QFocusEvent* event)
-{
-    // A focused button always shows its focus frame, also after a mouse click, since
-    // Enter and Space then act on it. Qt's styles draw the frame only after keyboard use.
-    window()->setAttribute(Qt::WA_KeyboardFocusChange);
-    QPushButton::focusInEvent(event);
-}
-
-TSpeedButton::TSpeedButton(TControl* parent) : QToolButton(parent->Widget()), TControl(this, parent)
-{
-    setFocusPolicy(Qt::NoFocus);
-    setToolButtonStyle(Qt::ToolButtonIconOnly);
-    BindClick(this, OnClick);
-}
-
-void TSpeedButton::SetGlyph(const QString& path, int numGlyphs)
-{
-    ShowGlyph(this, path, numGlyphs);
+    Guard(this, [this] {
+        if (OnClick)
+            OnClick(this);
+    });
 }

@@ -3,35 +3,35 @@
 
 #include "Controls.h"
 
-#include <QPushButton>
-#include <QToolButton>
+class TButtonPeer;
 
 // A push button with a glyph left of its caption. It clicks on Space and on Enter
 // while it has the focus; the arrow keys move the focus on in tab order.
-class TBitBtn : public QPushButton, public TWinControl {
-    Q_OBJECT
+class TBitBtn : public TWinControl {
 public:
     explicit TBitBtn(TControl* parent);
 
-    QString Caption() const { return text(); }
-    void SetCaption(const QString& caption) { setText(caption); }
-    // A bitmap of numGlyphs images side by side (see LoadGlyph).
-    void SetGlyph(const QString& path, int numGlyphs = 2);
+    String Caption() const;
+    void SetCaption(const String& caption);
+    // The bitmap resource resourceName, numGlyphs images side by side (see TButtonPeer).
+    void SetGlyph(const String& resourceName, int numGlyphs = 2);
 
     TNotifyEvent OnClick;
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
+    // ---- called by the backend; never raise ----
+    void Click() noexcept;
+    bool KeyDown(TKey key, bool modified) noexcept override;
 };
 
 // A button that never takes the keyboard focus.
-class TSpeedButton : public QToolButton, public TControl {
-    Q_OBJECT
+class TSpeedButton : public TControl {
 public:
     explicit TSpeedButton(TControl* parent);
 
-    void SetGlyph(const QString& path, int numGlyphs = 2);
+    void SetGlyph(const String& resourceName, int numGlyphs = 2);
 
     TNotifyEvent OnClick;
+
+    // ---- called by the backend; never raises ----
+    void Click() noexcept;
 };

@@ -1,49 +1,97 @@
 #include "Controls.h"
 
+#include "Forms.h"
 #include "SysUtils.h"
+#include "backend/Peers.h"
 
-#include <QGuiApplication>
+#include <algorithm>
 
-TControl::TControl(QWidget* self, TControl* parent) : FWidget(self)
+TControl::TControl(TComponent* owner, TControl* parent, std::unique_ptr<TControlPeer> peer)
+    : TComponent(owner), FParent(parent), FPeer(std::move(peer))
 {
     if (parent) {
         FFont.Assign(parent->FFont);
         FColor = parent->FColor;
     }
-    FFont.OnChange = [this] { FontChanged(); };
+    FFont.OnChange = [this] { FPeer->FontChanged(); };
     if (parent)
-        self->show();  // controls are visible unless hidden; Qt would keep one made in a shown window hidden
+        FPeer->SetVisible(true);  // controls are visible unless hidden
+}
+
+TControl::~TControl()
+{
+    // The children and their peers go before this control's peer, which holds theirs.
+    FPeer->Detach();
+    DestroyComponents();
+}
+
+TForm* TControl::ParentForm() const
+{
+    const TControl* control = this;
+    while (control->FParent)
+        control = control->FParent;
+    return dynamic_cast<TForm*>(const_cast<TControl*>(control));
+}
+
+void TControl::SetName(const String& name)
+{
+    TComponent::SetName(name);
+    FPeer->SetName(name);
+}
+
+TRect TControl::BoundsRect() const
+{
+    return FPeer->BoundsRect();
 }
 
 void TControl::SetBounds(int left, int top, int width, int height)
 {
-    FWidget->setGeometry(left, top, width, height);
+    FPeer->SetBounds(Bounds(left, top, width, height));
 }
 
 void TControl::SetAlign(TAlign align)
 {
     FAlign = align;
-    if (auto* parent = dynamic_cast<TWinControl*>(FWidget->parentWidget()))
+    if (auto* parent = dynamic_cast<TWinControl*>(FParent))
         parent->Realign();
+}
+
+bool TControl::Visible() const
+{
+    return FPeer->Visible();
+}
+
+void TControl::SetVisible(bool visible)
+{
+    FPeer->SetVisible(visible);
+}
+
+void TControl::SetEnabled(bool enabled)
+{
+    FEnabled = enabled;
+    FPeer->SetEnabled(enabled);
 }
 
 void TControl::SetColor(TColor color)
 {
     FColor = color;
-    FWidget->update();  // controls paint their background with Color
+    FPeer->Invalidate();  // controls paint their background with Color
 }
 
-void TControl::FontChanged()
+void TControl::SetAccessibleName(const String& name)
 {
-    FWidget->setFont(FFont.ToQFont());
-    QPalette palette = FWidget->palette();
-    const QColor text = ColorToQColor(FFont.Color(), QGuiApplication::palette());
-    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        palette.setColor(role, text);
-    FWidget->setPalette(palette);
+    FPeer->SetAccessibleName(name);
 }
 
-TWinControl::TWinControl(QWidget* self, TControl* parent) : TControl(self, parent)
+void TControl::PaintRequested(TCanvas& canvas) noexcept
+{
+    Guard(this, [&] { Paint(canvas); });
+}
+
+// ---- TWinControl -------------------------------------------------------------
+
+TWinControl::TWinControl(TComponent* owner, TControl* parent, std::unique_ptr<TControlPeer> peer)
+    : TControl(owner, parent, std::move(peer))
 {
     SetTabStop(false);
 }
@@ -51,14 +99,19 @@ TWinControl::TWinControl(QWidget* self, TControl* parent) : TControl(self, paren
 void TWinControl::SetTabStop(bool tabStop)
 {
     FTabStop = tabStop;
-    Widget()->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+    Peer()->SetTabStop(tabStop);
+}
+
+bool TWinControl::Focused() const
+{
+    return Peer()->Focused();
 }
 
 bool TWinControl::CanFocus() const
 {
-    const QWidget* window = Widget()->window();
-    for (const QWidget* w = Widget(); w && w != window; w = w->parentWidget()) {
-        if (w->isHidden() || !w->isEnabled())
+    const TForm* window = ParentForm();
+    for (const TControl* c = this; c && c != window; c = c->Parent()) {
+        if (!c->Visible() || !c->Enabled())
             return false;
     }
     return true;
@@ -66,41 +119,48 @@ bool TWinControl::CanFocus() const
 
 void TWinControl::SetFocus()
 {
-    if (Widget()->hasFocus())
+    if (Focused())
         return;
-    const QWidget* window = Widget()->window();
-    if (!CanFocus() || (!window->isActiveWindow() && (!window->isVisible() || !window->isEnabled())))
+    TForm* window = ParentForm();
+    if (!window || !CanFocus()
+        || (!window->Active() && (!window->Visible() || !window->Enabled())))
         throw EInvalidOperation(CannotFocusMessage());
     FocusFromProgram();
-    Widget()->window()->activateWindow();
+    window->FormPeer().Activate();
 }
 
 void TWinControl::FocusFromProgram()
 {
-    if (Widget()->window()->focusWidget() != Widget())
+    const TForm* window = ParentForm();
+    if (window && window->ActiveControl() != this)
         Entering();
-    Widget()->setFocus(Qt::OtherFocusReason);
+    Peer()->SetFocus();
+}
+
+void TWinControl::Resized() noexcept
+{
+    Guard(this, [this] { Realign(); });
 }
 
 void TWinControl::Realign()
 {
-    QRect rest = AlignArea();
-    const auto children = Widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    for (QWidget* child : children) {
-        auto* control = dynamic_cast<TControl*>(child);
-        if (control && control->Align() == alBottom && !child->isHidden()) {
-            child->setGeometry(rest.left(), rest.bottom() + 1 - child->height(), rest.width(), child->height());
-            rest.setBottom(rest.bottom() - child->height());
+    TRect rest = AlignArea();
+    for (TComponent* component : Components()) {
+        auto* control = dynamic_cast<TControl*>(component);
+        if (control && control->Align() == alBottom && control->Visible()) {
+            const int height = control->Height();
+            control->SetBounds(rest.Left, rest.Bottom - height, rest.Width(), height);
+            rest.Bottom -= height;
         }
     }
-    for (QWidget* child : children) {
-        auto* control = dynamic_cast<TControl*>(child);
-        if (control && control->Align() == alClient && !child->isHidden())
-            child->setGeometry(rest);
+    for (TComponent* component : Components()) {
+        auto* control = dynamic_cast<TControl*>(component);
+        if (control && control->Align() == alClient && control->Visible())
+            control->SetBounds(rest.Left, rest.Top, rest.Width(), rest.Height());
     }
 }
 
-QString CannotFocusMessage()
+String CannotFocusMessage()
 {
-    return QStringLiteral("Cannot focus a disabled or invisible window");
+    return "Cannot focus a disabled or invisible window";
 }

@@ -1,52 +1,82 @@
 #pragma once
 // The common base of every control: bounds, alignment, visibility, font, colour and focus.
 //
-// A control is a Qt widget with this class mixed in: TEdit is a QLineEdit and a
-// TWinControl at once. The widget's Qt parent is the control's parent, and the
-// parent destroys it, which is the owner rule of the class library.
+// A control is a front object holding its properties and rules; the window-system
+// object behind it is its peer, made by the backend (backend/Peers.h). The parent
+// owns its controls and destroys them, with their peers, before its own peer.
 
 #include "Classes.h"
 #include "Graphics.h"
 
-#include <QRect>
-#include <QWidget>
+#include <memory>
+
+class TControlPeer;
+class TForm;
 
 enum TAlign { alNone, alBottom, alClient };
 
-class TControl {
+// The keys the layer gives a meaning to.
+enum TKey { vkOther, vkReturn, vkLeft, vkUp, vkRight, vkDown };
+
+// How a control got the focus.
+enum TFocusReason {
+    frMouse,            // a click into it
+    frWindowActivated,  // its window became active again and it was the focused control
+    frOther,            // the keyboard or the program
+};
+
+class TControl : public TComponent {
 public:
-    virtual ~TControl() = default;
-    TControl(const TControl&) = delete;
-    TControl& operator=(const TControl&) = delete;
+    ~TControl() override;
 
-    QWidget* Widget() const { return FWidget; }
+    TControl* Parent() const { return FParent; }
+    // The window the control is in (itself for a window).
+    TForm* ParentForm() const;
+    TControlPeer* Peer() const { return FPeer.get(); }
 
+    void SetName(const String& name) override;
+
+    int Left() const { return BoundsRect().Left; }
+    int Top() const { return BoundsRect().Top; }
+    int Width() const { return BoundsRect().Width(); }
+    int Height() const { return BoundsRect().Height(); }
+    TRect BoundsRect() const;
+    TRect ClientRect() const { return {0, 0, Width(), Height()}; }
     void SetBounds(int left, int top, int width, int height);
 
     TAlign Align() const { return FAlign; }
     void SetAlign(TAlign align);
 
-    bool Visible() const { return !FWidget->isHidden(); }
-    void SetVisible(bool visible) { FWidget->setVisible(visible); }
-    void SetEnabled(bool enabled) { FWidget->setEnabled(enabled); }
+    bool Visible() const;
+    void SetVisible(bool visible);
+    bool Enabled() const { return FEnabled; }
+    void SetEnabled(bool enabled);
 
     TColor Color() const { return FColor; }
     void SetColor(TColor color);
     TFont* Font() { return &FFont; }
+    const TFont* Font() const { return &FFont; }
 
     // What a screen reader announces for the control.
-    void SetAccessibleName(const QString& name) { FWidget->setAccessibleName(name); }
+    void SetAccessibleName(const String& name);
+
+    // ---- called by the backend; never raise ----
+    void PaintRequested(TCanvas& canvas) noexcept;
+    virtual void Resized() noexcept {}
 
 protected:
-    // self is the widget this control is; parent is the control it sits in (none for a form).
-    TControl(QWidget* self, TControl* parent);
+    // peer is what the backend made for this control; parent is the control it sits in
+    // (none for a form); owner destroys it (the parent, or the application for a form).
+    TControl(TComponent* owner, TControl* parent, std::unique_ptr<TControlPeer> peer);
+
+    // Paints the control; only controls the backend does not draw itself override it.
+    virtual void Paint(TCanvas&) {}
 
 private:
-    // Applies the font, and its colour, to the widget; its children follow as Qt propagates fonts.
-    void FontChanged();
-
-    QWidget* FWidget;
+    TControl* FParent;
+    std::unique_ptr<TControlPeer> FPeer;
     TAlign FAlign = alNone;
+    bool FEnabled = true;
     TColor FColor = clBtnFace;
     TFont FFont;
 };
@@ -59,7 +89,7 @@ public:
     // nor shown and enabled. Nothing happens when it has the focus in the active window.
     // Otherwise it becomes its window's focused control and the window is asked to activate.
     void SetFocus();
-    bool Focused() const { return Widget()->hasFocus(); }
+    bool Focused() const;
     // False when the control or one of its parents inside its window is hidden or disabled.
     bool CanFocus() const;
 
@@ -68,8 +98,14 @@ public:
     bool TabStop() const { return FTabStop; }
     void SetTabStop(bool tabStop);
 
+    // ---- called by the backend; never raise ----
+    void Resized() noexcept override;
+    // A key the focused control does not use itself; true when it had an effect.
+    virtual bool KeyDown(TKey, bool /*modified*/) noexcept { return false; }
+    virtual void FocusIn(TFocusReason) noexcept {}
+
 protected:
-    TWinControl(QWidget* self, TControl* parent);
+    TWinControl(TComponent* owner, TControl* parent, std::unique_ptr<TControlPeer> peer);
 
     // Called when the control is about to become its window's focused control
     // by the program or the keyboard (not by a mouse click).
@@ -78,7 +114,7 @@ protected:
     // Lays out the children aligned alBottom and alClient within AlignArea();
     // called whenever the control is resized or a child's alignment changes.
     void Realign();
-    virtual QRect AlignArea() const { return Widget()->rect(); }
+    virtual TRect AlignArea() const { return ClientRect(); }
 
 private:
     friend class TControl;
@@ -90,4 +126,4 @@ private:
 };
 
 // The message of the focus failure.
-QString CannotFocusMessage();
+String CannotFocusMessage();

@@ -1,165 +1,50 @@
 #include "Dialogs.h"
 
 #include "Forms.h"
+#include "backend/Peers.h"
 
-#include <QApplication>
-#include <QCloseEvent>
-#include <QPointer>
-#include <QDialog>
-#include <QGridLayout>
-#include <QGuiApplication>
-#include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QPushButton>
-#include <QScreen>
-#include <QStyle>
+#include <algorithm>
 
 namespace {
 
 // How each button is labelled, named (for tests and accessibility) and answered.
-struct ButtonKind {
-    TMsgDlgBtn kind;
-    const char* caption;
-    const char* name;
-    TModalResult result;
-};
-constexpr ButtonKind buttonKinds[] = {
-    {mbYes, "&Yes", "Yes", mrYes},
-    {mbNo, "&No", "No", mrNo},
-    {mbOK, "OK", "OK", mrOK},
-};
-
-const ButtonKind& Describe(TMsgDlgBtn kind)
+TMessageButton Describe(TMsgDlgBtn kind)
 {
-    for (const ButtonKind& b : buttonKinds)
-        if (b.kind == kind)
-            return b;
-    return buttonKinds[2];
+    switch (kind) {
+    case mbYes:
+        return {"&Yes", "Yes", mrYes};
+    case mbNo:
+        return {"&No", "No", mrNo};
+    case mbOK:
+        break;
+    }
+    return {"OK", "OK", mrOK};
 }
-
-// The box itself: icon, text, and a centred row of buttons.
-class TMessageForm : public QDialog {
-public:
-    TMessageForm(const QString& title, const QString& msg, TMsgDlgType type, TMsgDlgButtons buttons)
-    {
-        setWindowTitle(title);
-        setObjectName(QStringLiteral("MessageForm"));
-        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-
-        auto* icon = new QLabel(this);
-        const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
-        icon->setPixmap(style()
-                            ->standardIcon(type == mtError ? QStyle::SP_MessageBoxCritical
-                                                           : QStyle::SP_MessageBoxInformation,
-                                           nullptr, this)
-                            .pixmap(iconSize, iconSize));
-        icon->setAlignment(Qt::AlignTop);
-
-        auto* text = new QLabel(this);
-        text->setObjectName(QStringLiteral("Message"));
-        text->setTextFormat(Qt::PlainText);  // the text may hold what the user typed
-        text->setText(QString(msg).replace(u'\r', u'\n'));
-        if (const QScreen* screen = QGuiApplication::primaryScreen();
-            screen && text->sizeHint().width() > screen->geometry().width() / 2) {
-            text->setWordWrap(true);
-            text->setMinimumWidth(screen->geometry().width() / 2);
-        }
-
-        auto* row = new QHBoxLayout;
-        row->setSpacing(8);
-        row->addStretch();
-        bool first = true;
-        for (TMsgDlgBtn kind : buttons) {
-            const ButtonKind& described = Describe(kind);
-            auto* button = new QPushButton(QString::fromLatin1(described.caption), this);
-            button->setObjectName(QString::fromLatin1(described.name));
-            button->setAutoDefault(false);
-            if (first)
-                button->setDefault(true);
-            first = false;
-            connect(button, &QPushButton::clicked, this, [this, &described] { done(described.result); });
-            FButtons.append({button, kind});
-            row->addWidget(button);
-        }
-        row->addStretch();
-
-        auto* grid = new QGridLayout(this);
-        grid->setSizeConstraint(QLayout::SetFixedSize);
-        grid->addWidget(icon, 0, 0);
-        grid->addWidget(text, 0, 1);
-        grid->addLayout(row, 1, 0, 1, 2);
-        grid->setHorizontalSpacing(16);
-        grid->setVerticalSpacing(12);
-
-        if (!FButtons.isEmpty())
-            FButtons.first().first->setFocus();
-    }
-
-    // Esc chooses No when there is one, otherwise OK.
-    void reject() override
-    {
-        for (TMsgDlgBtn wanted : {mbNo, mbOK})
-            for (const auto& [button, kind] : FButtons)
-                if (kind == wanted) {
-                    button->click();
-                    return;
-                }
-    }
-
-protected:
-    // The close box and Alt+F4 choose nothing.
-    void closeEvent(QCloseEvent* event) override
-    {
-        event->accept();
-        done(mrCancel);
-    }
-
-    // A button's underlined letter chooses it without Alt.
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if (!(event->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))) {
-            for (const auto& [button, kind] : FButtons) {
-                const QKeySequence mnemonic = QKeySequence::mnemonic(button->text());
-                if (!mnemonic.isEmpty() && mnemonic[0].key() == event->key()) {
-                    button->click();
-                    return;
-                }
-            }
-        }
-        QDialog::keyPressEvent(event);
-    }
-
-    void showEvent(QShowEvent* event) override
-    {
-        QDialog::showEvent(event);
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            move(screen->geometry().center() - rect().center());
-    }
-
-private:
-    QList<std::pair<QPushButton*, TMsgDlgBtn>> FButtons;
-};
 
 } // namespace
 
-TModalResult ShowMessageBox(const QString& title, const QString& msg, TMsgDlgType type, TMsgDlgButtons buttons)
+TModalResult ShowMessageBox(const String& title, const String& msg, TMsgDlgType type, TMsgDlgButtons buttons)
 {
-    // The window that was active gets the focus back when the box closes.
-    const QPointer<QWidget> previous = QApplication::activeWindow();
-    TMessageForm box(title, msg, type, buttons);
+    TMessageBox box{title, msg, type, {}, mrNone};
+    std::replace(box.Text.begin(), box.Text.end(), '\r', '\n');  // a carriage return breaks the line
+    for (TMsgDlgBtn kind : buttons)
+        box.Buttons.push_back(Describe(kind));
+    // Esc chooses No when there is one, otherwise OK.
+    for (TModalResult wanted : {mrNo, mrOK})
+        if (box.EscapeResult == mrNone
+            && std::any_of(box.Buttons.begin(), box.Buttons.end(),
+                           [wanted](const TMessageButton& b) { return b.Result == wanted; }))
+            box.EscapeResult = wanted;
+
     if (Application)
         Application->NormalizeTopMosts();
-    const int result = box.exec();
+    const TModalResult result = RunMessageBox(box);
     if (Application)
         Application->RestoreTopMosts();
-    if (previous && previous->isVisible())
-        previous->activateWindow();
-    return static_cast<TModalResult>(result);
+    return result;
 }
 
-TModalResult MessageDlg(const QString& msg, TMsgDlgType type, TMsgDlgButtons buttons, int)
+TModalResult MessageDlg(const String& msg, TMsgDlgType type, TMsgDlgButtons buttons, int)
 {
-    return ShowMessageBox(type == mtError ? QStringLiteral("Error") : QStringLiteral("Information"), msg, type,
-                          buttons);
+    return ShowMessageBox(type == mtError ? "Error" : "Information", msg, type, buttons);
 }

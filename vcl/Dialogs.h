@@ -1,7 +1,7 @@
 #pragma once
 // Modal message boxes.
 
-#include <QString>
+#include "System.h"
 
 #include <initializer_list>
 
@@ -16,7 +16,7 @@ enum TModalResult { mrNone = 0, mrOK = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
 // Shows a modal box titled after its kind ("Error", "Information") and returns the
 // button chosen. A lone carriage return in msg breaks the line. The first button is
 // the default (Enter); Esc chooses No when there is one, otherwise OK.
-TModalResult MessageDlg(const QString& msg, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext = 0);
+TModalResult MessageDlg(const String& msg, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext = 0);
 
 // The same box with a title of the caller's choice.
-TModalResult ShowMessageBox(const QString& title, const QString& msg, TMsgDlgType type, TMsgDlgButtons buttons);
+TModalResult ShowMessageBox(const String& title, const String& msg, TMsgDlgType type, TMsgDlgButtons buttons);

@@ -1,24 +1,19 @@
 #include "ExtCtrls.h"
 
 #include "Forms.h"
-
-#include <QPainter>
-#include <QTimerEvent>
+#include "backend/Peers.h"
 
 #include <cstdio>
 
 // ---- TPanel --------------------------------------------------------------------
 
-TPanel::TPanel(TControl* parent) : QFrame(parent->Widget()), TWinControl(this, parent)
-{
-    setFocusPolicy(Qt::NoFocus);  // reached only by the arrow keys, and shows no sign of it
-}
+TPanel::TPanel(TControl* parent) : TWinControl(parent, parent, CreatePanelPeer(*this, *parent)) {}
 
-void TPanel::SetCaption(const QString& caption)
+void TPanel::SetCaption(const String& caption)
 {
     FCaption = caption;
-    setAccessibleDescription(caption);  // what a screen reader reads out
-    update();
+    Peer()->SetText(caption);  // what a screen reader reads out
+    Peer()->Invalidate();
 }
 
 void TPanel::SetBevelOuter(TBevelCut cut)
@@ -48,85 +43,75 @@ void TPanel::SetBorderWidth(int width)
 void TPanel::Changed()
 {
     Realign();
-    update();
+    Peer()->Invalidate();
 }
 
-QRect TPanel::InnerRect() const
+TRect TPanel::InnerRect() const
 {
     int inset = FBorderWidth;
     if (FBevelOuter != bvNone)
         inset += FBevelWidth;
     if (FBevelInner != bvNone)
         inset += FBevelWidth;
-    return rect().adjusted(inset, inset, -inset, -inset);
+    const TRect r = ClientRect();
+    return {r.Left + inset, r.Top + inset, r.Right - inset, r.Bottom - inset};
 }
 
 namespace {
 
 // Draws width nested one-pixel frames; a raised one is light at top-left, dark at bottom-right.
-QRect DrawBevel(QPainter& painter, QRect r, TBevelCut cut, int width, const QPalette& palette)
+TRect DrawBevel(TCanvas& canvas, TRect r, TBevelCut cut, int width)
 {
     if (cut == bvNone)
         return r;
-    const QColor light = palette.color(QPalette::Light);
-    const QColor dark = palette.color(QPalette::Dark);
-    const QColor topLeft = cut == bvRaised ? light : dark;
-    const QColor bottomRight = cut == bvRaised ? dark : light;
+    const TColor topLeft = cut == bvRaised ? clBtnHighlight : clBtnShadow;
+    const TColor bottomRight = cut == bvRaised ? clBtnShadow : clBtnHighlight;
     for (int i = 0; i < width; ++i) {
-        painter.fillRect(r.left(), r.top(), r.width(), 1, topLeft);
-        painter.fillRect(r.left(), r.top(), 1, r.height(), topLeft);
-        painter.fillRect(r.left(), r.bottom(), r.width(), 1, bottomRight);
-        painter.fillRect(r.right(), r.top(), 1, r.height(), bottomRight);
-        r.adjust(1, 1, -1, -1);
+        canvas.FillRect({r.Left, r.Top, r.Right, r.Top + 1}, topLeft);
+        canvas.FillRect({r.Left, r.Top, r.Left + 1, r.Bottom}, topLeft);
+        canvas.FillRect({r.Left, r.Bottom - 1, r.Right, r.Bottom}, bottomRight);
+        canvas.FillRect({r.Right - 1, r.Top, r.Right, r.Bottom}, bottomRight);
+        r = {r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1};
     }
     return r;
 }
 
 } // namespace
 
-void TPanel::paintEvent(QPaintEvent*)
+void TPanel::Paint(TCanvas& canvas)
 {
-    QPainter painter(this);
-    painter.fillRect(rect(), ColorToQColor(Color(), palette()));
-    QRect r = DrawBevel(painter, rect(), FBevelOuter, FBevelWidth, palette());
-    r.adjust(FBorderWidth, FBorderWidth, -FBorderWidth, -FBorderWidth);
-    r = DrawBevel(painter, r, FBevelInner, FBevelWidth, palette());
+    canvas.FillRect(ClientRect(), Color());
+    TRect r = DrawBevel(canvas, ClientRect(), FBevelOuter, FBevelWidth);
+    r = {r.Left + FBorderWidth, r.Top + FBorderWidth, r.Right - FBorderWidth, r.Bottom - FBorderWidth};
+    r = DrawBevel(canvas, r, FBevelInner, FBevelWidth);
 
-    if (FCaption.isEmpty())
+    if (FCaption.empty())
         return;
-    painter.setClipRect(r);
-    painter.setFont(font());
-    painter.setPen(ColorToQColor(Font()->Color(), palette()));
-    // A centred rectangle as wide as the text, so that a long caption is cut on both sides.
-    const int textWidth = painter.fontMetrics().horizontalAdvance(FCaption);
-    const QRect textRect(r.center().x() - textWidth / 2, r.top(), textWidth, r.height());
-    painter.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, FCaption);
-}
-
-void TPanel::resizeEvent(QResizeEvent* event)
-{
-    QFrame::resizeEvent(event);
-    Realign();
+    // A centred box as wide as the text, so that a long caption is cut on both sides.
+    const int textWidth = canvas.TextWidth(FCaption);
+    const int centre = (r.Left + r.Right - 1) / 2;
+    const TRect box = Bounds(centre - textWidth / 2, r.Top, textWidth, r.Height());
+    canvas.TextRect(r, box, FCaption, Font()->Color());
 }
 
 // ---- TImage --------------------------------------------------------------------
 
-TImage::TImage(TControl* parent) : QWidget(parent->Widget()), TControl(this, parent) {}
+TImage::TImage(TControl* parent) : TControl(parent, parent, CreateImagePeer(*this, *parent)) {}
 
-void TImage::LoadPicture(const QString& path)
+void TImage::LoadPicture(const String& resourceName)
 {
     try {
-        FPicture.LoadFromFile(path);
+        FPicture.LoadFromResourceName(resourceName);
     } catch (const EJPEG& e) {
         PictureFailed(e);
     }
-    update();
+    Peer()->Invalidate();
 }
 
 void TImage::SetStretch(bool stretch)
 {
     FStretch = stretch;
-    update();
+    Peer()->Invalidate();
 }
 
 void TImage::PictureFailed(const EJPEG& e)
@@ -135,18 +120,16 @@ void TImage::PictureFailed(const EJPEG& e)
     FPicture = TJPEGImage();
 }
 
-void TImage::paintEvent(QPaintEvent*)
+void TImage::Paint(TCanvas& canvas)
 {
     if (FPicture.Empty())
         return;
     try {
-        const QImage& bitmap = FPicture.Bitmap(depth());  // decoded on the first paint only
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const TBitmap& bitmap = FPicture.Bitmap(canvas.Depth());  // decoded on the first paint only
         if (FStretch)
-            painter.drawImage(rect(), bitmap);
+            canvas.StretchDraw(ClientRect(), bitmap);
         else
-            painter.drawImage(0, 0, bitmap);
+            canvas.Draw(0, 0, bitmap);
     } catch (const EJPEG& e) {
         PictureFailed(e);
     }
@@ -154,10 +137,12 @@ void TImage::paintEvent(QPaintEvent*)
 
 // ---- TTimer --------------------------------------------------------------------
 
-TTimer::TTimer(TControl* owner) : QObject(owner->Widget())
+TTimer::TTimer(TComponent* owner) : TComponent(owner), FPeer(CreateTimerPeer(*this))
 {
     UpdateTimer();  // a new timer runs, as its Enabled says
 }
+
+TTimer::~TTimer() = default;
 
 void TTimer::SetInterval(int interval)
 {
@@ -173,21 +158,15 @@ void TTimer::SetEnabled(bool enabled)
 
 void TTimer::UpdateTimer()
 {
-    if (FTimerId != 0) {
-        killTimer(FTimerId);
-        FTimerId = 0;
-    }
+    FPeer->Stop();
     if (!FEnabled || FInterval <= 0)
         return;
-    FTimerId = startTimer(FInterval);
-    if (FTimerId == 0)
-        throw EOutOfResources(QStringLiteral("Not enough timers available"));
+    if (!FPeer->Start(FInterval))
+        throw EOutOfResources("Not enough timers available");
 }
 
-void TTimer::timerEvent(QTimerEvent* event)
+void TTimer::Timer() noexcept
 {
-    if (event->timerId() != FTimerId)
-        return;
     Guard(this, [this] {
         if (OnTimer)
             OnTimer(this);

@@ -4,38 +4,35 @@
 #include "Controls.h"
 #include "Jpeg.h"
 
-#include <QFrame>
-#include <QObject>
+class TTimerPeer;
 
 enum TBevelCut { bvNone, bvLowered, bvRaised };
 
-// A container with a raised outer bevel and an inner bevel, a band of BorderWidth
-// pixels between them, and a one-line caption centred in what the bevels leave,
-// cut at their inner edges and never wrapped.
-class TPanel : public QFrame, public TWinControl {
-    Q_OBJECT
+// A container with an outer bevel and an inner bevel, a band of BorderWidth pixels
+// between them, and a one-line caption centred in what the bevels leave, cut at their
+// inner edges and never wrapped.
+class TPanel : public TWinControl {
 public:
     explicit TPanel(TControl* parent);
 
-    QString Caption() const { return FCaption; }
-    void SetCaption(const QString& caption);
+    const String& Caption() const { return FCaption; }
+    void SetCaption(const String& caption);
     void SetBevelOuter(TBevelCut cut);
     void SetBevelInner(TBevelCut cut);
     void SetBevelWidth(int width);
     void SetBorderWidth(int width);
 
     // The area inside both bevels and the band.
-    QRect InnerRect() const;
+    TRect InnerRect() const;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    QRect AlignArea() const override { return InnerRect(); }
+    void Paint(TCanvas& canvas) override;
+    TRect AlignArea() const override { return InnerRect(); }
 
 private:
     void Changed();
 
-    QString FCaption;
+    String FCaption;
     TBevelCut FBevelOuter = bvRaised;
     TBevelCut FBevelInner = bvNone;
     int FBevelWidth = 1;
@@ -44,17 +41,17 @@ private:
 
 // Shows a JPEG picture, stretched to the whole control when Stretch is on.
 // A picture that cannot be read or decoded is reported on the terminal and not shown.
-class TImage : public QWidget, public TControl {
-    Q_OBJECT
+class TImage : public TControl {
 public:
     explicit TImage(TControl* parent);
 
     TJPEGImage* Picture() { return &FPicture; }
-    void LoadPicture(const QString& path);
+    // Loads the program's picture resource of that name ("SPLASH").
+    void LoadPicture(const String& resourceName);
     void SetStretch(bool stretch);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void Paint(TCanvas& canvas) override;
 
 private:
     void PictureFailed(const EJPEG& e);
@@ -64,10 +61,10 @@ private:
 };
 
 // Calls OnTimer every Interval milliseconds while Enabled; the handler runs inside the guard.
-class TTimer : public QObject {
-    Q_OBJECT
+class TTimer : public TComponent {
 public:
-    explicit TTimer(TControl* owner);
+    explicit TTimer(TComponent* owner);
+    ~TTimer() override;
 
     void SetInterval(int interval);
     bool Enabled() const { return FEnabled; }
@@ -76,13 +73,13 @@ public:
 
     TNotifyEvent OnTimer;
 
-protected:
-    void timerEvent(QTimerEvent* event) override;
+    // ---- called by the backend when the timer is due; never raises ----
+    void Timer() noexcept;
 
 private:
     void UpdateTimer();
 
+    std::unique_ptr<TTimerPeer> FPeer;
     int FInterval = 1000;
     bool FEnabled = true;
-    int FTimerId = 0;
 };

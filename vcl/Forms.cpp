@@ -1,16 +1,7 @@
 #include "Forms.h"
 
 #include "Dialogs.h"
-
-#include <QApplication>
-#include <QCloseEvent>
-#include <QElapsedTimer>
-#include <QKeyEvent>
-#include <QPainter>
-#include <QPixmap>
-#include <QScreen>
-#include <QThread>
-#include <QWindow>
+#include "backend/Peers.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -19,64 +10,69 @@ TApplication* Application = nullptr;
 
 // ---- TForm -----------------------------------------------------------------
 
-TForm::TForm(TApplication* owner) : QWidget(nullptr), TWinControl(this, nullptr), FOwner(owner)
-{
-    if (FOwner)
-        FOwner->AddForm(this);
-    setFocusPolicy(Qt::NoFocus);  // a click on the window itself leaves the focus where it is
-    hide();                       // a form is shown only when asked
-}
+TForm::TForm(TApplication* owner) : TWinControl(owner, nullptr, CreateFormPeer(*this)), FApplication(owner) {}
 
 TForm::~TForm()
 {
-    if (FOwner)
-        FOwner->RemoveForm(this);
+    if (FApplication && FApplication->FMainForm == this)
+        FApplication->FMainForm = nullptr;
+}
+
+TFormPeer& TForm::FormPeer() const
+{
+    return static_cast<TFormPeer&>(*Peer());
+}
+
+String TForm::Caption() const
+{
+    return Peer()->Text();
+}
+
+void TForm::SetCaption(const String& caption)
+{
+    Peer()->SetText(caption);
 }
 
 void TForm::SetBorderStyle(TFormBorderStyle style)
 {
     FBorderStyle = style;
-    UpdateWindowFlags();
+    UpdateWindowStyle();
 }
 
 void TForm::SetFormStyle(TFormStyle style)
 {
     FFormStyle = style;
-    if (isVisible() && windowHandle())
-        windowHandle()->setFlag(Qt::WindowStaysOnTopHint, style == fsStayOnTop);
+    if (Visible())
+        FormPeer().SetStayOnTop(style == fsStayOnTop);
     else
-        UpdateWindowFlags();
+        UpdateWindowStyle();
 }
 
 void TForm::SetClientSize(int width, int height)
 {
-    setFixedSize(width, height);
+    FormPeer().SetClientSize(width, height);
 }
 
-void TForm::UpdateWindowFlags()
+void TForm::UpdateWindowStyle()
 {
-    Qt::WindowFlags flags = Qt::Window;
-    if (FBorderStyle == bsNone)
-        flags |= Qt::FramelessWindowHint;
-    else
-        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-            | Qt::WindowCloseButtonHint;
-    if (FOwner && FOwner->MainForm() && FOwner->MainForm() != this)
-        flags |= Qt::Tool;  // only the main window has a taskbar button
-    if (FFormStyle == fsStayOnTop)
-        flags |= Qt::WindowStaysOnTopHint;
-    setWindowFlags(flags);
+    const bool mainWindow = !FApplication || !FApplication->MainForm() || FApplication->MainForm() == this;
+    FormPeer().SetWindowStyle(FBorderStyle, FFormStyle, mainWindow);
 }
 
 void TForm::NormalizeTopMost(bool normalize)
 {
-    if (FFormStyle == fsStayOnTop && windowHandle())
-        windowHandle()->setFlag(Qt::WindowStaysOnTopHint, !normalize);
+    if (FFormStyle == fsStayOnTop)
+        FormPeer().SetStayOnTop(!normalize);
+}
+
+bool TForm::Active() const
+{
+    return FormPeer().Active();
 }
 
 TWinControl* TForm::ActiveControl() const
 {
-    return dynamic_cast<TWinControl*>(focusWidget());
+    return FormPeer().FocusedControl();
 }
 
 void TForm::SetActiveControl(TWinControl* control)
@@ -86,19 +82,19 @@ void TForm::SetActiveControl(TWinControl* control)
     control->FocusFromProgram();
 }
 
-QList<TWinControl*> TForm::TabList() const
+std::vector<TWinControl*> TForm::TabList() const
 {
-    QList<TWinControl*> list;
-    std::function<void(const QWidget*)> collect = [&](const QWidget* parent) {
-        QList<TWinControl*> level;
-        for (QWidget* child : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    std::vector<TWinControl*> list;
+    std::function<void(const TControl*)> collect = [&](const TControl* parent) {
+        std::vector<TWinControl*> level;
+        for (TComponent* child : parent->Components())
             if (auto* control = dynamic_cast<TWinControl*>(child))
-                level.append(control);
+                level.push_back(control);
         std::stable_sort(level.begin(), level.end(),
                          [](TWinControl* a, TWinControl* b) { return a->TabOrder() < b->TabOrder(); });
         for (TWinControl* control : level) {
-            list.append(control);
-            collect(control->Widget());
+            list.push_back(control);
+            collect(control);
         }
     };
     collect(this);
@@ -107,159 +103,125 @@ QList<TWinControl*> TForm::TabList() const
 
 void TForm::SelectNext(TWinControl* current, bool goForward, bool checkTabStop)
 {
-    QList<TWinControl*> candidates;
+    std::vector<TWinControl*> candidates;
     for (TWinControl* control : TabList())
         if (control == current || (control->CanFocus() && (!checkTabStop || control->TabStop())))
-            candidates.append(control);
-    if (candidates.isEmpty())
+            candidates.push_back(control);
+    if (candidates.empty())
         return;
-    const qsizetype count = candidates.size();
-    const qsizetype at = candidates.indexOf(current);
-    const qsizetype next = at < 0 ? (goForward ? 0 : count - 1) : (at + (goForward ? 1 : count - 1)) % count;
-    candidates[next]->FocusFromProgram();
+    const auto count = static_cast<std::ptrdiff_t>(candidates.size());
+    const auto found = std::find(candidates.begin(), candidates.end(), current);
+    const std::ptrdiff_t at = found == candidates.end() ? -1 : found - candidates.begin();
+    const std::ptrdiff_t next = at < 0 ? (goForward ? 0 : count - 1) : (at + (goForward ? 1 : count - 1)) % count;
+    candidates[static_cast<std::size_t>(next)]->FocusFromProgram();
 }
 
 void TForm::Show()
 {
     if (!FShownBefore) {
-        UpdateWindowFlags();
+        UpdateWindowStyle();
         PlaceOnScreen();
     }
-    show();
-    raise();
-    activateWindow();
+    FormPeer().Show();
 }
 
 void TForm::PlaceOnScreen()
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen || FPosition == poDesigned)
+    if (FPosition == poDesigned)
         return;
-    const QRect area = FPosition == poDesktopCenter ? screen->virtualGeometry() : screen->geometry();
-    const int left = std::max(0, area.x() + (area.width() - width()) / 2);
-    const int top = std::max(0, area.y() + (area.height() - height()) / 2);
-    setGeometry(left, top, width(), height());
+    const auto area = ScreenRect(FPosition == poDesktopCenter);
+    if (!area)
+        return;
+    const int left = std::max(0, area->Left + (area->Width() - Width()) / 2);
+    const int top = std::max(0, area->Top + (area->Height() - Height()) / 2);
+    SetBounds(left, top, Width(), Height());
+}
+
+void TForm::Close()
+{
+    FormPeer().Close();
 }
 
 void TForm::Release()
 {
-    hide();
-    deleteLater();
+    Hide();
+    FormPeer().Release();
 }
 
 void TForm::Repaint()
 {
-    // The event loop may not be running yet: let the window system map the window,
-    // leaving keyboard and mouse input queued, then paint and flush at once.
-    QElapsedTimer waited;
-    waited.start();
-    while (isVisible() && windowHandle() && !windowHandle()->isExposed() && waited.elapsed() < 1000) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        QThread::msleep(5);
-    }
-    repaint();
+    FormPeer().PaintNow();
 }
 
-void TForm::showEvent(QShowEvent* event)
+void TForm::Showing() noexcept
 {
-    if (!FShownBefore) {
-        FShownBefore = true;
-        // The Qt tab chain follows the tab order; the first tab stop gets the focus.
-        const QList<TWinControl*> tabList = TabList();
-        for (qsizetype i = 1; i < tabList.size(); ++i)
-            QWidget::setTabOrder(tabList[i - 1]->Widget(), tabList[i]->Widget());
-        if (!focusWidget())
+    if (FShownBefore)
+        return;
+    FShownBefore = true;
+    Guard(this, [this] {
+        // Tab follows the tab order; the first tab stop gets the focus.
+        FormPeer().SetTabOrder(TabList());
+        if (!ActiveControl())
             SelectNext(nullptr, true, true);
-    }
-    QWidget::showEvent(event);
+    });
 }
 
-void TForm::closeEvent(QCloseEvent* event)
+void TForm::Closed() noexcept
 {
-    event->accept();
-    if (FOwner && FOwner->MainForm() == this)
-        FOwner->Terminate();
+    if (FApplication && FApplication->MainForm() == this)
+        FApplication->Terminate();
 }
 
-void TForm::paintEvent(QPaintEvent*)
+void TForm::Paint(TCanvas& canvas)
 {
-    QPainter painter(this);
-    painter.fillRect(rect(), ColorToQColor(Color(), palette()));
+    canvas.FillRect(ClientRect(), Color());
 }
 
-void TForm::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    Realign();
-}
-
-void TForm::keyPressEvent(QKeyEvent* event)
+bool TForm::KeyDown(TKey key, bool) noexcept
 {
     // Arrow keys that the focused control does not use move the focus in tab order.
-    switch (event->key()) {
-    case Qt::Key_Right:
-    case Qt::Key_Down:
-        SelectNext(ActiveControl(), true, false);
-        break;
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-        SelectNext(ActiveControl(), false, false);
-        break;
-    default:
-        QWidget::keyPressEvent(event);
-    }
+    bool handled = true;
+    Guard(this, [&] {
+        switch (key) {
+        case vkRight:
+        case vkDown:
+            SelectNext(ActiveControl(), true, false);
+            break;
+        case vkLeft:
+        case vkUp:
+            SelectNext(ActiveControl(), false, false);
+            break;
+        default:
+            handled = false;
+        }
+    });
+    return handled;
 }
 
 // ---- TApplication ------------------------------------------------------------
 
-TApplication::TApplication(int& argc, char** argv) : FArgc(argc), FArgv(argv)
+TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr), FPeer(CreateApplicationPeer(*this, argc, argv))
 {
     Application = this;
 }
 
 TApplication::~TApplication()
 {
-    const QList<QPointer<TForm>> forms = FForms;
-    for (const QPointer<TForm>& form : forms)
-        delete form.data();
-    FApp.reset();
+    DestroyComponents();  // the windows go while the toolkit is still there
+    FPeer.reset();
     if (Application == this)
         Application = nullptr;
 }
 
 void TApplication::Initialize()
 {
-    if (!QApplication::instance())
-        FApp = std::make_unique<QApplication>(FArgc, FArgv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    // The classic dialog font is rare outside Windows: stand-ins with close metrics.
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans"),
-                                QStringLiteral("Arimo"), QStringLiteral("Arial")});
-    // Always-on-top windows stay above other programs only while this one is active.
-    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, qApp, [this](Qt::ApplicationState state) {
-        const bool inactive = state != Qt::ApplicationActive;
-        if (inactive == FInactive)
-            return;
-        FInactive = inactive;
-        if (inactive)
-            NormalizeTopMosts();
-        else
-            RestoreTopMosts();
-    });
-    // The program's icon, when it has one, is the resource MAINICON.
-    // Read as a picture, by its content: a file name without suffix given to QIcon
-    // would load the MIME database only to learn its type.
-    const QPixmap icon(QStringLiteral(":/MAINICON"));
-    if (!icon.isNull())
-        QApplication::setWindowIcon(QIcon(icon));
+    FPeer->Initialize();
 }
 
-void TApplication::SetTitle(const QString& title)
+void TApplication::SetTitle(const String& title)
 {
     FTitle = title;
-    QCoreApplication::setApplicationName(title);
-    QGuiApplication::setDesktopFileName(title.toLower());  // the desktop entry is <title>.desktop
+    FPeer->SetTitle(title);
 }
 
 void TApplication::FormCreated(TForm* form)
@@ -275,12 +237,12 @@ void TApplication::Run()
     if (!FMainForm)
         return;
     FMainForm->Show();
-    QApplication::exec();
+    FPeer->Run();
 }
 
 void TApplication::Terminate()
 {
-    QCoreApplication::quit();
+    FPeer->Terminate();
 }
 
 void TApplication::HandleException(TObject* sender, const Exception& e)
@@ -293,26 +255,44 @@ void TApplication::HandleException(TObject* sender, const Exception& e)
 
 void TApplication::ShowException(const Exception& e)
 {
-    QString message = e.Message();
-    if (!message.endsWith(u'.'))
-        message += u'.';
+    String message = e.Message();
+    if (message.empty() || message.back() != '.')
+        message += '.';
     ShowMessageBox(FTitle, message, mtError, {mbOK});
+}
+
+void TApplication::ActiveChanged(bool active) noexcept
+{
+    // Always-on-top windows stay above other programs only while this one is active.
+    const bool inactive = !active;
+    if (inactive == FInactive)
+        return;
+    FInactive = inactive;
+    Guard(this, [this, inactive] {
+        if (inactive)
+            NormalizeTopMosts();
+        else
+            RestoreTopMosts();
+    });
 }
 
 void TApplication::NormalizeTopMosts()
 {
     if (FTopMostLevel++ == 0)
-        for (const QPointer<TForm>& form : FForms)
-            if (form && form->isVisible())
-                form->NormalizeTopMost(true);
+        SetTopMosts(true);
 }
 
 void TApplication::RestoreTopMosts()
 {
     if (FTopMostLevel > 0 && --FTopMostLevel == 0)
-        for (const QPointer<TForm>& form : FForms)
-            if (form && form->isVisible())
-                form->NormalizeTopMost(false);
+        SetTopMosts(false);
+}
+
+void TApplication::SetTopMosts(bool normalize)
+{
+    for (TComponent* component : Components())
+        if (auto* form = dynamic_cast<TForm*>(component); form && form->Visible())
+            form->NormalizeTopMost(normalize);
 }
 
 // ---- the guard -----------------------------------------------------------------
@@ -344,8 +324,8 @@ void Guard(TObject* sender, const std::function<void()>& handler) noexcept
     } catch (const Exception& e) {
         Report(sender, e);
     } catch (const std::exception& e) {
-        Report(sender, Exception(QString::fromLocal8Bit(e.what())));
+        Report(sender, Exception(e.what()));
     } catch (...) {
-        Report(sender, Exception(QStringLiteral("Unknown failure")));
+        Report(sender, Exception("Unknown failure"));
     }
 }

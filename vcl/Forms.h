@@ -4,14 +4,13 @@
 #include "Controls.h"
 #include "SysUtils.h"
 
-#include <QList>
-#include <QPointer>
-
 #include <functional>
 #include <memory>
+#include <vector>
 
-class QApplication;
 class TApplication;
+class TApplicationPeer;
+class TFormPeer;
 
 enum TFormBorderStyle { bsDialog, bsNone };
 enum TPosition { poDesigned, poDesktopCenter, poScreenCenter };
@@ -19,19 +18,20 @@ enum TFormStyle { fsNormal, fsStayOnTop };
 
 // A top-level window. The application object owns it; closing the main window
 // ends the program, closing any other window hides it.
-class TForm : public QWidget, public TWinControl {
-    Q_OBJECT
+class TForm : public TWinControl {
 public:
     explicit TForm(TApplication* owner);
     ~TForm() override;
 
-    QString Caption() const { return windowTitle(); }
-    void SetCaption(const QString& caption) { setWindowTitle(caption); }
+    String Caption() const;
+    void SetCaption(const String& caption);
     void SetBorderStyle(TFormBorderStyle style);
     void SetPosition(TPosition position) { FPosition = position; }
     void SetFormStyle(TFormStyle style);
     void SetClientSize(int width, int height);
 
+    // True when the window is the active one.
+    bool Active() const;
     // The control that has, or gets, the focus when the window is active.
     TWinControl* ActiveControl() const;
     void SetActiveControl(TWinControl* control);
@@ -40,8 +40,8 @@ public:
     void SelectNext(TWinControl* current, bool goForward, bool checkTabStop);
 
     void Show();
-    void Hide() { hide(); }
-    void Close() { close(); }
+    void Hide() { SetVisible(false); }
+    void Close();
     // Hides the window and destroys it, with what it owns, once the current event is over.
     void Release();
     // Paints the window now: waits until it is really on screen, without handling user input.
@@ -53,19 +53,24 @@ public:
     // Takes out of, or puts back into, the always-on-top band (around message boxes).
     void NormalizeTopMost(bool normalize);
 
+    // ---- called by the backend; never raise ----
+    // Before the window is shown.
+    void Showing() noexcept;
+    // The window was closed (and hidden).
+    void Closed() noexcept;
+    bool KeyDown(TKey key, bool modified) noexcept override;
+
 protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    void Paint(TCanvas& canvas) override;
 
 private:
-    void UpdateWindowFlags();
+    friend class TWinControl;
+    TFormPeer& FormPeer() const;
+    void UpdateWindowStyle();
     void PlaceOnScreen();
-    QList<TWinControl*> TabList() const;
+    std::vector<TWinControl*> TabList() const;
 
-    TApplication* FOwner;
+    TApplication* FApplication;
     TFormBorderStyle FBorderStyle = bsDialog;
     TPosition FPosition = poDesigned;
     TFormStyle FFormStyle = fsNormal;
@@ -76,19 +81,17 @@ using TExceptionEvent = std::function<void(TObject* Sender, const Exception& E)>
 
 // The application: initialises the toolkit, owns the windows, runs the event loop
 // and receives every failure that escapes an event handler.
-class TApplication {
+class TApplication : public TComponent {
 public:
     // argc and argv must outlive the application, as main's do. Sets the global Application.
     TApplication(int& argc, char** argv);
-    ~TApplication();
-    TApplication(const TApplication&) = delete;
-    TApplication& operator=(const TApplication&) = delete;
+    ~TApplication() override;
 
     void Initialize();
 
-    QString Title() const { return FTitle; }
+    const String& Title() const { return FTitle; }
     // The program's name for the desktop: application name and window class.
-    void SetTitle(const QString& title);
+    void SetTitle(const String& title);
 
     // Creates a window owned by the application, stores it in reference and runs its
     // OnCreate; the first window created becomes the main window.
@@ -116,18 +119,17 @@ public:
     void NormalizeTopMosts();
     void RestoreTopMosts();
 
+    // ---- called by the backend when the program becomes active or inactive; never raises ----
+    void ActiveChanged(bool active) noexcept;
+
 private:
     friend class TForm;
     void FormCreated(TForm* form);
-    void AddForm(TForm* form) { FForms.append(form); }
-    void RemoveForm(TForm* form) { FForms.removeAll(form); }
+    void SetTopMosts(bool normalize);
 
-    int& FArgc;
-    char** FArgv;
-    std::unique_ptr<QApplication> FApp;
-    QString FTitle;
-    QPointer<TForm> FMainForm;
-    QList<QPointer<TForm>> FForms;
+    std::unique_ptr<TApplicationPeer> FPeer;
+    String FTitle;
+    TForm* FMainForm = nullptr;
     int FTopMostLevel = 0;
     bool FInactive = false;
 };

@@ -1,25 +1,6 @@
 #include "Graphics.h"
 
-#include <QBitmap>
-#include <QImage>
-#include <QPixmap>
-
-QColor ColorToQColor(TColor color, const QPalette& palette)
-{
-    switch (color) {
-    case clWindowText:
-        return palette.color(QPalette::WindowText);
-    case clBtnFace:
-        return palette.color(QPalette::Button);
-    case clBtnHighlight:
-        return palette.color(QPalette::Light);
-    default:
-        // Fixed colours are stored blue-green-red, lowest byte red.
-        return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
-    }
-}
-
-void TFont::SetName(const QString& name)
+void TFont::SetName(const String& name)
 {
     FName = name;
     Changed();
@@ -58,26 +39,19 @@ void TFont::Changed()
         OnChange();
 }
 
-QFont TFont::ToQFont() const
+TBitmap::TBitmap(int width, int height, TPixelFormat format)
+    : FWidth(width), FHeight(height), FFormat(format)
 {
-    QFont font(FName);
-    font.setPixelSize(FHeight < 0 ? -FHeight : FHeight);
-    font.setBold(FBold);
-    return font;
+    const int bytesPerPixel = format == pf24bit ? 3 : 1;
+    FStride = (width * bytesPerPixel + 3) / 4 * 4;
+    FBits.assign(static_cast<std::size_t>(FStride) * static_cast<std::size_t>(height), 0);
 }
 
-QIcon LoadGlyph(const QString& path, int numGlyphs)
+std::uint32_t TBitmap::Pixel(int x, int y) const
 {
-    const QImage bitmap(path);
-    QIcon icon;
-    if (bitmap.isNull() || numGlyphs < 1)
-        return icon;
-    const int size = bitmap.width() / numGlyphs;
-    for (int i = 0; i < numGlyphs && i < 2; ++i) {
-        const QImage image = bitmap.copy(i * size, 0, size, bitmap.height());
-        QPixmap pixmap = QPixmap::fromImage(image);
-        pixmap.setMask(pixmap.createMaskFromColor(image.pixelColor(0, image.height() - 1), Qt::MaskInColor));
-        icon.addPixmap(pixmap, i == 0 ? QIcon::Normal : QIcon::Disabled);
-    }
-    return icon;
+    const unsigned char* row = ScanLine(y);
+    if (FFormat == pf8bit)
+        return row[x] < Palette.size() ? Palette[row[x]] : 0;
+    const unsigned char* p = row + 3 * x;
+    return std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
 }

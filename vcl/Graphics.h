@@ -1,34 +1,30 @@
 #pragma once
-// Colours, fonts and button glyphs.
+// Colours, fonts, bitmaps and the canvas controls paint on.
 
-#include <QFont>
-#include <QIcon>
-#include <QPalette>
-#include <QString>
+#include "System.h"
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 // A colour: either a fixed RGB value (stored as 0x00BBGGRR) or a system colour
-// (high bit set), which follows the desktop's colour scheme when painted.
+// (high bit set), which the backend looks up in the desktop's colour scheme when painted.
 enum TColor : std::uint32_t {
     clBlack = 0x000000,
     clRed = 0x0000FF,
     clYellow = 0x00FFFF,
     clWindowText = 0x80000008,
     clBtnFace = 0x8000000F,
+    clBtnShadow = 0x80000010,
     clBtnHighlight = 0x80000014,
 };
-
-// The colour as painted now: system colours are looked up in the given palette.
-QColor ColorToQColor(TColor color, const QPalette& palette);
 
 // A font description. A negative Height is the height of the characters in pixels
 // (the only form the program uses).
 class TFont {
 public:
-    QString Name() const { return FName; }
-    void SetName(const QString& name);
+    const String& Name() const { return FName; }
+    void SetName(const String& name);
     int Height() const { return FHeight; }
     void SetHeight(int height);
     bool Bold() const { return FBold; }
@@ -37,7 +33,6 @@ public:
     void SetColor(TColor color);
 
     void Assign(const TFont& source);
-    QFont ToQFont() const;
 
     // Called after every change.
     std::function<void()> OnChange;
@@ -45,13 +40,56 @@ public:
 private:
     void Changed();
 
-    QString FName = QStringLiteral("MS Sans Serif");
+    String FName = "MS Sans Serif";
     int FHeight = -11;
     bool FBold = false;
     TColor FColor = clWindowText;
 };
 
-// A button glyph from a bitmap holding numGlyphs square images side by side:
-// the first for the normal state, the second (if any) for the disabled state.
-// The colour of each image's bottom-left pixel is transparent.
-QIcon LoadGlyph(const QString& path, int numGlyphs);
+enum TPixelFormat { pf8bit, pf24bit };
+
+// Pixels in memory, top row first: three bytes per pixel (red, green, blue) in pf24bit,
+// one index into Palette in pf8bit. Every row starts at a multiple of four bytes.
+class TBitmap {
+public:
+    TBitmap() = default;
+    // A black picture; raises std::bad_alloc when there is no memory for it.
+    TBitmap(int width, int height, TPixelFormat format);
+
+    bool Empty() const { return FWidth == 0 || FHeight == 0; }
+    int Width() const { return FWidth; }
+    int Height() const { return FHeight; }
+    TPixelFormat PixelFormat() const { return FFormat; }
+    int ScanLineSize() const { return FStride; }
+    unsigned char* ScanLine(int y) { return FBits.data() + static_cast<std::size_t>(y) * FStride; }
+    const unsigned char* ScanLine(int y) const { return FBits.data() + static_cast<std::size_t>(y) * FStride; }
+
+    // The colours of a pf8bit picture, each 0x00RRGGBB.
+    std::vector<std::uint32_t> Palette;
+
+    // The colour at x, y as 0x00RRGGBB.
+    std::uint32_t Pixel(int x, int y) const;
+
+private:
+    int FWidth = 0;
+    int FHeight = 0;
+    TPixelFormat FFormat = pf24bit;
+    int FStride = 0;
+    std::vector<unsigned char> FBits;
+};
+
+// Where a control paints, during its Paint: the backend provides it, in the control's
+// font, with system colours looked up in the desktop's scheme.
+class TCanvas {
+public:
+    virtual ~TCanvas() = default;
+    virtual void FillRect(const TRect& rect, TColor color) = 0;
+    virtual int TextWidth(const String& text) = 0;
+    // One line of text centred both ways in box, in the given colour, cut at clip.
+    virtual void TextRect(const TRect& clip, const TRect& box, const String& text, TColor color) = 0;
+    // The bitmap at its own size with its top-left corner at x, y, or stretched to rect.
+    virtual void Draw(int x, int y, const TBitmap& bitmap) = 0;
+    virtual void StretchDraw(const TRect& rect, const TBitmap& bitmap) = 0;
+    // Bits per pixel of the screen the control is on.
+    virtual int Depth() const = 0;
+};

@@ -1,10 +1,15 @@
 #include "Jpeg.h"
 
-#include <QFile>
-#include <QList>
+#include "backend/Peers.h"
 
+#include <cerrno>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>  // jpeglib.h uses FILE without including it
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 #include <jpeglib.h>
 
@@ -36,24 +41,39 @@ void emitMessage(j_common_ptr cinfo, int level)
 
 void outputMessage(j_common_ptr) {}
 
-QList<QRgb> colourTable(const jpeg_decompress_struct& cinfo)
+std::vector<std::uint32_t> colourTable(const jpeg_decompress_struct& cinfo)
 {
     // A quantised grey picture has a one-component colour map.
     const bool grey = cinfo.out_color_components == 1;
-    QList<QRgb> table;
-    table.reserve(cinfo.actual_number_of_colors);
+    std::vector<std::uint32_t> table;
+    table.reserve(static_cast<std::size_t>(cinfo.actual_number_of_colors));
     for (int i = 0; i < cinfo.actual_number_of_colors; ++i)
-        table.append(qRgb(cinfo.colormap[0][i], cinfo.colormap[grey ? 0 : 1][i],
-                          cinfo.colormap[grey ? 0 : 2][i]));
+        table.push_back(std::uint32_t(cinfo.colormap[0][i]) << 16 | std::uint32_t(cinfo.colormap[grey ? 0 : 1][i]) << 8
+                        | cinfo.colormap[grey ? 0 : 2][i]);
     return table;
 }
 
 // Spreads the grey samples at the start of an RGB888 row over its three channels,
 // from the right so that no sample is overwritten before it is read.
-void widenGrey(uchar* row, int width)
+void widenGrey(unsigned char* row, int width)
 {
     for (int x = width - 1; x >= 0; --x)
         row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = row[x];
+}
+
+// Makes *image the black picture the decompressor is about to fill, with its colour
+// table when quantised. No C++ exception may leave it: it runs between libjpeg's calls.
+bool allocate(TBitmap& image, const jpeg_decompress_struct& cinfo) noexcept
+{
+    try {
+        image = TBitmap(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height),
+                        cinfo.quantize_colors ? pf8bit : pf24bit);
+        if (cinfo.quantize_colors)
+            image.Palette = colourTable(cinfo);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 // Reads the header of the JPEG stream in data into width and height and, when image is
@@ -61,7 +81,7 @@ void widenGrey(uchar* row, int width)
 // Returns false with the reason in err.message; the decompressor is destroyed either way.
 // libjpeg's failures land at the setjmp below, so no object with a destructor may be
 // alive in this frame while libjpeg runs.
-bool decompress(const QByteArray& data, QImage* image, int depth, ErrorManager& err,
+bool decompress(const std::string& data, TBitmap* image, int depth, ErrorManager& err,
                 int& width, int& height)
 {
     jpeg_decompress_struct cinfo{};  // zeroed, so that destroying it is safe at any point
@@ -76,7 +96,7 @@ bool decompress(const QByteArray& data, QImage* image, int depth, ErrorManager& 
 
     jpeg_create_decompress(&cinfo);
     // An empty buffer is refused here with libjpeg's "Empty input buffer".
-    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.constData()),
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.data()),
                  static_cast<unsigned long>(data.size()));
     jpeg_read_header(&cinfo, TRUE);
     width = static_cast<int>(cinfo.image_width);
@@ -97,22 +117,17 @@ bool decompress(const QByteArray& data, QImage* image, int depth, ErrorManager& 
         }
         jpeg_start_decompress(&cinfo);
 
-        *image = QImage(static_cast<int>(cinfo.output_width),
-                        static_cast<int>(cinfo.output_height),
-                        cinfo.quantize_colors ? QImage::Format_Indexed8 : QImage::Format_RGB888);
-        if (image->isNull()) {
+        if (!allocate(*image, cinfo)) {
             std::snprintf(err.message, sizeof err.message,
                           "Not enough memory for a %u x %u picture",
                           cinfo.output_width, cinfo.output_height);
             jpeg_destroy_decompress(&cinfo);
             return false;
         }
-        if (cinfo.quantize_colors)
-            image->setColorTable(colourTable(cinfo));
 
         const bool widen = !cinfo.quantize_colors && cinfo.output_components == 1;
         while (cinfo.output_scanline < cinfo.output_height) {
-            JSAMPROW row = image->scanLine(static_cast<int>(cinfo.output_scanline));
+            JSAMPROW row = image->ScanLine(static_cast<int>(cinfo.output_scanline));
             jpeg_read_scanlines(&cinfo, &row, 1);
             if (widen)
                 widenGrey(row, width);
@@ -125,39 +140,50 @@ bool decompress(const QByteArray& data, QImage* image, int depth, ErrorManager& 
 
 } // namespace
 
-void TJPEGImage::LoadFromData(const QByteArray& data)
+void TJPEGImage::LoadFromData(const std::string& data)
 {
     *this = TJPEGImage();
     ErrorManager err;
     int width = 0;
     int height = 0;
     if (!decompress(data, nullptr, 0, err, width, height))
-        throw EJPEG(QString::fromLocal8Bit(err.message));
+        throw EJPEG(err.message);
     FData = data;
     FWidth = width;
     FHeight = height;
 }
 
-void TJPEGImage::LoadFromFile(const QString& path)
+void TJPEGImage::LoadFromFile(const String& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        const int error = errno;
         *this = TJPEGImage();
-        throw EJPEG(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+        throw EJPEG("Cannot open file \"" + path + "\". " + std::strerror(error));
     }
-    LoadFromData(file.readAll());
+    LoadFromData(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
 }
 
-const QImage& TJPEGImage::Bitmap(int screenDepth)
+void TJPEGImage::LoadFromResourceName(const String& name)
 {
-    if (FBitmap.isNull() && !FData.isEmpty()) {
-        QImage image;
+    std::string data;
+    if (!ReadResource(name, data)) {
+        *this = TJPEGImage();
+        throw EJPEG("Resource " + name + " not found");
+    }
+    LoadFromData(data);
+}
+
+const TBitmap& TJPEGImage::Bitmap(int screenDepth)
+{
+    if (FBitmap.Empty() && !FData.empty()) {
+        TBitmap image;
         ErrorManager err;
         int width = 0;
         int height = 0;
         if (!decompress(FData, &image, screenDepth, err, width, height))
-            throw EJPEG(QString::fromLocal8Bit(err.message));
-        FBitmap = image;
+            throw EJPEG(err.message);
+        FBitmap = std::move(image);
     }
     return FBitmap;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The desktop's open request.
+// The desktop's open request. Provided by the backend.
 
 using HWND = void*;
 using HINSTANCE = long;
@@ -7,7 +7,7 @@ using HINSTANCE = long;
 constexpr int SW_SHOWMAXIMIZED = 3;
 
 // Hands file (a URL such as a mailto: link) to the program the desktop registers for it.
-// Only the verb "open" is known. Never runs a shell: the URL goes to Qt's desktop
+// Only the verb "open" is known. Never runs a shell: the URL goes to the desktop's
 // opener as it is, percent-encoded where needed. Returns a value above 32 on success.
 // The show command is a wish the desktop may ignore.
 HINSTANCE ShellExecuteA(HWND owner, const char* operation, const char* file, const char* parameters,

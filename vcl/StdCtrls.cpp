@@ -1,24 +1,31 @@
 #include "StdCtrls.h"
 
-#include <QFocusEvent>
-#include <QPainter>
+#include "Forms.h"
+#include "backend/Peers.h"
 
-TLabel::TLabel(TControl* parent) : QLabel(parent->Widget()), TControl(this, parent)
+// ---- TLabel --------------------------------------------------------------------
+
+TLabel::TLabel(TControl* parent) : TControl(parent, parent, CreateLabelPeer(*this, *parent)) {}
+
+TLabelPeer& TLabel::LabelPeer() const
 {
-    setTextFormat(Qt::PlainText);
-    setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setMargin(0);
+    return static_cast<TLabelPeer&>(*Peer());
 }
 
-void TLabel::SetCaption(const QString& caption)
+String TLabel::Caption() const
 {
-    setText(caption);
+    return Peer()->Text();
+}
+
+void TLabel::SetCaption(const String& caption)
+{
+    Peer()->SetText(caption);
     AdjustBounds();
 }
 
 void TLabel::SetAlignment(TAlignment alignment)
 {
-    setAlignment((alignment == taCenter ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
+    LabelPeer().SetAlignment(alignment);
 }
 
 void TLabel::SetAutoSize(bool autoSize)
@@ -27,53 +34,57 @@ void TLabel::SetAutoSize(bool autoSize)
     AdjustBounds();
 }
 
-void TLabel::AdjustBounds()
+void TLabel::AdjustBounds() noexcept
 {
     if (!FAutoSize)
         return;
-    const QSize size = fontMetrics().size(0, text());
-    // An aligned label keeps the width its parent gives it and only takes its height.
-    if (Align() == alNone)
-        resize(size);
-    else
-        resize(width(), size.height());
+    Guard(this, [this] {
+        const TSize size = LabelPeer().TextExtent(Caption());
+        // An aligned label keeps the width its parent gives it and only takes its height.
+        SetBounds(Left(), Top(), Align() == alNone ? size.cx : Width(), size.cy);
+    });
 }
 
-void TLabel::paintEvent(QPaintEvent* event)
-{
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), ColorToQColor(Color(), palette()));
-    }
-    QLabel::paintEvent(event);
-}
+// ---- TEdit ---------------------------------------------------------------------
 
-void TLabel::changeEvent(QEvent* event)
+TEdit::TEdit(TControl* parent) : TWinControl(parent, parent, CreateEditPeer(*this, *parent))
 {
-    QLabel::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
-        AdjustBounds();
-}
-
-TEdit::TEdit(TControl* parent) : QLineEdit(parent->Widget()), TWinControl(this, parent)
-{
-    setAlignment(Qt::AlignLeft | Qt::AlignTop);
     SetTabStop(true);
 }
 
-void TEdit::focusInEvent(QFocusEvent* event)
+TEditPeer& TEdit::EditPeer() const
 {
-    QLineEdit::focusInEvent(event);
-    const Qt::FocusReason reason = event->reason();
-    if (reason == Qt::MouseFocusReason) {
-        FSelectOnFocus = false;
-    } else if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) {
+    return static_cast<TEditPeer&>(*Peer());
+}
+
+String TEdit::Text() const
+{
+    return Peer()->Text();
+}
+
+void TEdit::SetText(const String& text)
+{
+    Peer()->SetText(text);
+}
+
+String TEdit::SelText() const
+{
+    return EditPeer().SelText();
+}
+
+void TEdit::FocusIn(TFocusReason reason) noexcept
+{
+    switch (reason) {
+    case frMouse:
+        break;
+    case frWindowActivated:
         // The window came back: select only if the field became its focused control meanwhile.
         if (FSelectOnFocus)
-            selectAll();
-        FSelectOnFocus = false;
-    } else {
-        selectAll();
-        FSelectOnFocus = false;
+            EditPeer().SelectAll();
+        break;
+    case frOther:
+        EditPeer().SelectAll();
+        break;
     }
+    FSelectOnFocus = false;
 }

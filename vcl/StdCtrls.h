@@ -3,28 +3,27 @@
 
 #include "Controls.h"
 
-#include <QLabel>
-#include <QLineEdit>
-
 enum TAlignment { taLeftJustify, taCenter };
 
-// A line of text on its Color. With AutoSize (the default) its size follows its text.
-class TLabel : public QLabel, public TControl {
-    Q_OBJECT
+class TLabelPeer;
+class TEditPeer;
+
+// A line of text on its Color. With AutoSize (the default) its size follows its text;
+// an aligned label keeps the width its parent gives it and only takes its height.
+class TLabel : public TControl {
 public:
     explicit TLabel(TControl* parent);
 
-    QString Caption() const { return text(); }
-    void SetCaption(const QString& caption);
+    String Caption() const;
+    void SetCaption(const String& caption);
     void SetAlignment(TAlignment alignment);
     void SetAutoSize(bool autoSize);
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    // ---- called by the backend when the font it shows changed; never raises ----
+    void AdjustBounds() noexcept;
 
 private:
-    void AdjustBounds();
+    TLabelPeer& LabelPeer() const;
 
     bool FAutoSize = true;
 };
@@ -32,19 +31,21 @@ private:
 // A one-line edit field. It selects its whole text whenever it becomes its window's
 // focused control by the keyboard or by the program, not by a mouse click, and not
 // when its window is merely activated again.
-class TEdit : public QLineEdit, public TWinControl {
-    Q_OBJECT
+class TEdit : public TWinControl {
 public:
     explicit TEdit(TControl* parent);
 
-    QString Text() const { return text(); }
-    void SetText(const QString& text) { setText(text); }
-    QString SelText() const { return selectedText(); }
+    String Text() const;
+    void SetText(const String& text);
+    String SelText() const;
+
+    void FocusIn(TFocusReason reason) noexcept override;
 
 protected:
     void Entering() override { FSelectOnFocus = true; }
-    void focusInEvent(QFocusEvent* event) override;
 
 private:
+    TEditPeer& EditPeer() const;
+
     bool FSelectOnFocus = false;
 };

@@ -2,42 +2,39 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
-Exception::Exception(const QString& message)
-    : FMessage(message), FUtf8(message.toUtf8())
-{
-}
-
-EAbort::EAbort() : Exception(QStringLiteral("Operation aborted")) {}
+EAbort::EAbort() : Exception("Operation aborted") {}
 
 namespace {
 
-std::optional<unsigned> decimalDigit(QChar c)
+// Only ASCII digits count: every byte of a UTF-8 sequence for another letter is above 0x7F.
+std::optional<unsigned> decimalDigit(char c)
 {
-    if (c >= u'0' && c <= u'9')
-        return c.unicode() - u'0';
+    if (c >= '0' && c <= '9')
+        return static_cast<unsigned>(c - '0');
     return std::nullopt;
 }
 
-std::optional<unsigned> hexDigit(QChar c)
+std::optional<unsigned> hexDigit(char c)
 {
     if (auto d = decimalDigit(c))
         return d;
-    if (c >= u'A' && c <= u'F')
-        return c.unicode() - u'A' + 10;
-    if (c >= u'a' && c <= u'f')
-        return c.unicode() - u'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return static_cast<unsigned>(c - 'A' + 10);
+    if (c >= 'a' && c <= 'f')
+        return static_cast<unsigned>(c - 'a' + 10);
     return std::nullopt;
 }
 
 // Reads at least one hexadecimal digit up to the end of the text.
 // More than eight significant digits do not fit in 32 bits and fail.
-std::optional<int> parseHex(QStringView digits)
+std::optional<int> parseHex(std::string_view digits)
 {
-    if (digits.isEmpty())
+    if (digits.empty())
         return std::nullopt;
     std::uint32_t value = 0;
-    for (QChar c : digits) {
+    for (char c : digits) {
         const auto d = hexDigit(c);
         if (!d || value > 0x0FFFFFFFu)
             return std::nullopt;
@@ -47,19 +44,19 @@ std::optional<int> parseHex(QStringView digits)
 }
 
 // Reads an optional sign and at least one decimal digit up to the end of the text.
-std::optional<int> parseDecimal(QStringView text)
+std::optional<int> parseDecimal(std::string_view text)
 {
     bool negative = false;
-    if (!text.isEmpty() && (text.front() == u'+' || text.front() == u'-')) {
-        negative = text.front() == u'-';
-        text = text.mid(1);
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
     }
-    if (text.isEmpty())
+    if (text.empty())
         return std::nullopt;
 
     // The magnitude never exceeds 214748364 * 10 + 9, which fits in 32 unsigned bits.
     std::uint32_t magnitude = 0;
-    for (QChar c : text) {
+    for (char c : text) {
         const auto d = decimalDigit(c);
         if (!d || magnitude > 214748364u)
             return std::nullopt;
@@ -75,28 +72,28 @@ std::optional<int> parseDecimal(QStringView text)
     return static_cast<int>(magnitude);
 }
 
-std::optional<int> parseInteger(QStringView text)
+std::optional<int> parseInteger(std::string_view text)
 {
-    while (!text.isEmpty() && text.front() == u' ')
-        text = text.mid(1);
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
 
-    if (text.startsWith(u"0x") || text.startsWith(u"0X"))
-        return parseHex(text.mid(2));
-    if (text.startsWith(u'$') || text.startsWith(u'x') || text.startsWith(u'X'))
-        return parseHex(text.mid(1));
+    if (text.starts_with("0x") || text.starts_with("0X"))
+        return parseHex(text.substr(2));
+    if (text.starts_with('$') || text.starts_with('x') || text.starts_with('X'))
+        return parseHex(text.substr(1));
     return parseDecimal(text);
 }
 
 } // namespace
 
-int StrToInt(const QString& text)
+int StrToInt(const String& text)
 {
     if (const auto value = parseInteger(text))
         return *value;
-    throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    throw EConvertError("'" + text + "' is not a valid integer value");
 }
 
-QString IntToStr(int value)
+String IntToStr(int value)
 {
-    return QString::number(value);
+    return std::to_string(value);
 }

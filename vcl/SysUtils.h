@@ -1,21 +1,19 @@
 #pragma once
 // Exceptions and the text/number conversions of the class library.
 
-#include <QByteArray>
-#include <QString>
+#include "System.h"
 
 #include <exception>
 
 // The base of every failure the library and the program raise.
 class Exception : public std::exception {
 public:
-    explicit Exception(const QString& message);
-    const QString& Message() const noexcept { return FMessage; }
-    const char* what() const noexcept override { return FUtf8.constData(); }
+    explicit Exception(const String& message) : FMessage(message) {}
+    const String& Message() const noexcept { return FMessage; }
+    const char* what() const noexcept override { return FMessage.c_str(); }
 
 private:
-    QString FMessage;
-    QByteArray FUtf8;
+    String FMessage;
 };
 
 // A text that is not an integer.
@@ -46,7 +44,7 @@ public:
 // Accepted: leading spaces, then either an optional sign and decimal digits,
 // or one of the prefixes $ x X 0x 0X and at most eight significant hexadecimal
 // digits, read as a two's-complement 32-bit value. Nothing may follow the digits.
-int StrToInt(const QString& text);
+int StrToInt(const String& text);
 
 // The canonical decimal text of a number: no leading zeros, a minus sign when negative.
-QString IntToStr(int value);
+String IntToStr(int value);

@@ -2,6 +2,9 @@
 // unless another platform is asked for.
 #include "Forms.h"
 
+#include <QString>
+#include <QtGlobal>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -25,6 +28,6 @@ int main(int argc, char* argv[])
     standardHandler = qInstallMessageHandler(QuietHandler);
     TApplication app(argc, argv);
     Application->Initialize();
-    Application->SetTitle(QStringLiteral("Calbirex"));
+    Application->SetTitle("Calbirex");
     return RUN_ALL_TESTS();
 }

@@ -23,7 +23,7 @@ TEST_F(HelpBox, ShowsTheTermsAndAsksToWrite)
 {
     MailCatcher mail;
     const QList<SeenBox> boxes =
-        AnswerBoxes([] { QTest::mouseClick(MainForm->HelpBtn, Qt::LeftButton); }, ClickButton(QStringLiteral("&No")));
+        AnswerBoxes([] { QTest::mouseClick(WidgetOf(MainForm->HelpBtn), Qt::LeftButton); }, ClickButton(QStringLiteral("&No")));
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].title, QStringLiteral("Information"));
     EXPECT_EQ(boxes[0].buttons, (QStringList{QStringLiteral("&Yes"), QStringLiteral("&No")}));
@@ -62,19 +62,19 @@ TEST_F(HelpBox, OnlyYesSendsTheMailLink)
         {"Esc", PressKey(Qt::Key_Escape), 0},
         {"close box", CloseFromTitleBar(), 0},
     };
-    Check(QStringLiteral("97"));
-    MainForm->Edit1->SetText(QStringLiteral("12"));
+    Check("97");
+    MainForm->Edit1->SetText("12");
     for (const Case& c : cases) {
         MailCatcher mail;
         const QList<SeenBox> boxes =
-            AnswerBoxes([] { QTest::mouseClick(MainForm->HelpBtn, Qt::LeftButton); }, c.answer);
+            AnswerBoxes([] { QTest::mouseClick(WidgetOf(MainForm->HelpBtn), Qt::LeftButton); }, c.answer);
         EXPECT_EQ(boxes.size(), 1) << c.how;
         ASSERT_EQ(mail.requests.size(), c.requests) << c.how;
         if (c.requests) {
             EXPECT_EQ(mail.requests[0], QUrl(QStringLiteral("mailto:" CALBIREX_AUTHOR_EMAIL))) << c.how;
         }
-        EXPECT_EQ(MainForm->Edit1->Text(), QStringLiteral("12")) << c.how;
-        EXPECT_EQ(MainForm->Pannello->Caption(), QStringLiteral("SI...97... è un numero primo !")) << c.how;
+        EXPECT_EQ(MainForm->Edit1->Text(), "12") << c.how;
+        EXPECT_EQ(MainForm->Pannello->Caption(), "SI...97... è un numero primo !") << c.how;
     }
 }
 

@@ -5,12 +5,19 @@
 #include "Forms.h"
 #include "StdCtrls.h"
 #include "ModalBoxes.h"
+#include "qt/QtPeer.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QWindow>
 #include <QTemporaryDir>
 
 namespace {
+
+QLineEdit* LineEdit(const TEdit* edit)
+{
+    return dynamic_cast<QLineEdit*>(WidgetOf(edit));
+}
 
 // A window with a field inside a panel, and a second field beside it.
 class SmallForm : public TForm {
@@ -36,7 +43,7 @@ protected:
     {
         form = std::make_unique<SmallForm>();
         form->Show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(WidgetOf(form.get())));
     }
     void TearDown() override
     {
@@ -51,7 +58,7 @@ protected:
             control->SetFocus();
             ADD_FAILURE() << "focused although " << why;
         } catch (const EInvalidOperation& e) {
-            EXPECT_EQ(e.Message(), QStringLiteral("Cannot focus a disabled or invisible window")) << why;
+            EXPECT_EQ(e.Message(), "Cannot focus a disabled or invisible window") << why;
         }
     }
 
@@ -77,43 +84,43 @@ TEST_F(Layer, SetFocusRefusesWhatCannotHaveIt)
 
 TEST_F(Layer, SetFocusMovesTheFocusAndSelects)
 {
-    form->Inner->SetText(QStringLiteral("12345"));
-    form->Outer->SetText(QStringLiteral("678"));
+    form->Inner->SetText("12345");
+    form->Outer->SetText("678");
     form->Outer->SetFocus();
     EXPECT_TRUE(form->Outer->Focused());
-    EXPECT_EQ(form->Outer->SelText(), QStringLiteral("678"));
+    EXPECT_EQ(form->Outer->SelText(), "678");
 
     // Already focused: nothing changes, the selection neither.
-    form->Outer->setSelection(1, 1);
+    LineEdit(form->Outer)->setSelection(1, 1);
     form->Outer->SetFocus();
-    EXPECT_EQ(form->Outer->SelText(), QStringLiteral("7"));
+    EXPECT_EQ(form->Outer->SelText(), "7");
 
     form->Inner->SetFocus();
-    EXPECT_EQ(form->Inner->SelText(), QStringLiteral("12345"));
+    EXPECT_EQ(form->Inner->SelText(), "12345");
 }
 
 TEST_F(Layer, AMouseClickIntoAFieldSelectsNothing)
 {
     form->Inner->SetFocus();
-    form->Outer->SetText(QStringLiteral("678"));
-    QTest::mouseClick(form->Outer, Qt::LeftButton, {}, QPoint(5, 12));
+    form->Outer->SetText("678");
+    QTest::mouseClick(WidgetOf(form->Outer), Qt::LeftButton, {}, QPoint(5, 12));
     EXPECT_TRUE(form->Outer->Focused());
-    EXPECT_EQ(form->Outer->SelText(), QString());
+    EXPECT_EQ(form->Outer->SelText(), "");
 }
 
 TEST_F(Layer, ReactivatingTheWindowKeepsTheSelection)
 {
-    form->Outer->SetText(QStringLiteral("678"));
+    form->Outer->SetText("678");
     form->Outer->SetFocus();
-    form->Outer->setSelection(0, 1);
+    LineEdit(form->Outer)->setSelection(0, 1);
 
     SmallForm other;
     other.Show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(WidgetOf(&other)));
+    WidgetOf(form.get())->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(WidgetOf(form.get())));
     EXPECT_TRUE(form->Outer->Focused());
-    EXPECT_EQ(form->Outer->SelText(), QStringLiteral("6"));
+    EXPECT_EQ(form->Outer->SelText(), "6");
 }
 
 TEST_F(Layer, MessageBoxKeysAndButtons)
@@ -129,7 +136,7 @@ TEST_F(Layer, MessageBoxKeysAndButtons)
     for (const Case& c : cases) {
         TModalResult result = mrNone;
         const QList<SeenBox> boxes = AnswerBoxes(
-            [&] { result = MessageDlg(QStringLiteral("one\rtwo"), c.type, {mbYes, mbNo}); }, c.answer);
+            [&] { result = MessageDlg("one\rtwo", c.type, {mbYes, mbNo}); }, c.answer);
         ASSERT_EQ(boxes.size(), 1) << c.how;
         EXPECT_EQ(boxes[0].text, QStringLiteral("one\ntwo")) << "a carriage return breaks the line";
         EXPECT_EQ(result, c.expected) << c.how;
@@ -137,7 +144,7 @@ TEST_F(Layer, MessageBoxKeysAndButtons)
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
         TModalResult result = mrNone;
         const QList<SeenBox> boxes =
-            AnswerBoxes([&] { result = MessageDlg(QStringLiteral("x"), mtError, {mbOK}); }, PressKey(key));
+            AnswerBoxes([&] { result = MessageDlg("x", mtError, {mbOK}); }, PressKey(key));
         ASSERT_EQ(boxes.size(), 1);
         EXPECT_EQ(boxes[0].title, QStringLiteral("Error"));
         EXPECT_EQ(result, mrOK) << "key " << key;
@@ -149,12 +156,12 @@ TEST_F(Layer, AlwaysOnTopLeavesItsBandForBoxesAndOtherPrograms)
     SmallForm onTop;
     onTop.SetFormStyle(fsStayOnTop);
     onTop.Show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&onTop));
-    auto isOnTop = [&] { return bool(onTop.windowHandle()->flags() & Qt::WindowStaysOnTopHint); };
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(WidgetOf(&onTop)));
+    auto isOnTop = [&] { return bool(WidgetOf(&onTop)->windowHandle()->flags() & Qt::WindowStaysOnTopHint); };
     ASSERT_TRUE(isOnTop());
 
     bool onTopDuringBox = true;
-    AnswerBoxes([] { MessageDlg(QStringLiteral("x"), mtError, {mbOK}); },
+    AnswerBoxes([] { MessageDlg("x", mtError, {mbOK}); },
                 [&](QDialog* box) {
                     onTopDuringBox = isOnTop();
                     PressKey(Qt::Key_Return)(box);
@@ -170,8 +177,8 @@ TEST_F(Layer, AlwaysOnTopLeavesItsBandForBoxesAndOtherPrograms)
 
 TEST_F(Layer, TimerHandlersRunInsideTheGuard)
 {
-    QStringList reported;
-    Application->OnException = [&](TObject*, const Exception& e) { reported << e.Message(); };
+    std::vector<String> reported;
+    Application->OnException = [&](TObject*, const Exception& e) { reported.push_back(e.Message()); };
 
     TTimer timer(form->Panel);
     timer.SetEnabled(false);
@@ -180,7 +187,7 @@ TEST_F(Layer, TimerHandlersRunInsideTheGuard)
     timer.OnTimer = [&](TObject*) {
         ++ticks;
         if (ticks == 1)
-            throw EConvertError(QStringLiteral("first"));
+            throw EConvertError("first");
         if (ticks == 2)
             throw EAbort();
         if (ticks == 3)
@@ -191,7 +198,7 @@ TEST_F(Layer, TimerHandlersRunInsideTheGuard)
     EXPECT_EQ(ticks, 0) << "a disabled timer never fires";
     timer.SetEnabled(true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !timer.Enabled(); }, 2000));
-    EXPECT_EQ(reported, (QStringList{QStringLiteral("first"), QStringLiteral("third")}));
+    EXPECT_EQ(reported, (std::vector<String>{"first", "third"}));
 }
 
 TEST_F(Layer, PanelCaptionIsCutAtTheInnerEdgesNeverWrapped)
@@ -201,10 +208,11 @@ TEST_F(Layer, PanelCaptionIsCutAtTheInnerEdgesNeverWrapped)
     form->Panel->SetBevelWidth(2);
     form->Panel->SetBounds(0, 0, 80, 30);
     form->Panel->Font()->SetColor(clRed);
-    form->Panel->SetCaption(QStringLiteral("MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM"));
-    const QImage image = form->Panel->grab().toImage();
-    const QRect inner = form->Panel->InnerRect();
-    ASSERT_EQ(inner, QRect(4, 4, 72, 22));
+    form->Panel->SetCaption("MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM");
+    const QImage image = WidgetOf(form->Panel)->grab().toImage();
+    const TRect innerRect = form->Panel->InnerRect();
+    ASSERT_EQ(innerRect, Bounds(4, 4, 72, 22));
+    const QRect inner(innerRect.Left, innerRect.Top, innerRect.Width(), innerRect.Height());
 
     // Red, or the pink of its smoothed edges; the bevels and the background are grey.
     auto isText = [&](int x, int y) {
@@ -227,7 +235,7 @@ TEST_F(Layer, PanelCaptionIsCutAtTheInnerEdgesNeverWrapped)
 
 TEST_F(Layer, GlyphColourOfTheBottomLeftPixelIsTransparent)
 {
-    const QIcon icon = LoadGlyph(QStringLiteral(":/esegui.bmp"), 2);
+    const QIcon icon = LoadGlyph("ESEGUI", 2);
     const QImage normal = icon.pixmap(16, 16, QIcon::Normal).toImage();
     const QImage disabled = icon.pixmap(16, 16, QIcon::Disabled).toImage();
     ASSERT_EQ(normal.size(), QSize(16, 16));
@@ -246,25 +254,25 @@ TEST_F(Layer, ImageDecodesAtFirstPaintAndSurvivesADamagedPicture)
     auto* image = new TImage(form->Panel);
     image->SetBounds(0, 0, 50, 40);
     image->SetStretch(true);
-    image->hide();
-    image->LoadPicture(QStringLiteral(":/splash.jpg"));
+    image->SetVisible(false);
+    image->LoadPicture("SPLASH");
     EXPECT_EQ(image->Picture()->Width(), 163);
     EXPECT_FALSE(image->Picture()->Decoded());
-    image->show();
-    image->repaint();
+    image->SetVisible(true);
+    WidgetOf(image)->repaint();
     EXPECT_TRUE(image->Picture()->Decoded());
-    const QImage shown = image->grab().toImage();
+    const QImage shown = WidgetOf(image)->grab().toImage();
     EXPECT_EQ(shown.size(), QSize(50, 40));
 
     QTemporaryDir dir;
     QFile damaged(dir.filePath(QStringLiteral("damaged.jpg")));
     ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
-    QFile good(QStringLiteral(":/splash.jpg"));
+    QFile good(ResourcePath("SPLASH"));
     ASSERT_TRUE(good.open(QIODevice::ReadOnly));
     damaged.write(good.readAll().left(600));
     damaged.close();
-    image->LoadPicture(damaged.fileName());
-    image->repaint();
+    image->Picture()->LoadFromFile(FromQString(damaged.fileName()));
+    WidgetOf(image)->repaint();
     EXPECT_TRUE(image->Picture()->Empty()) << "a damaged picture is not shown";
 }
 
@@ -278,11 +286,11 @@ TEST_F(Layer, AlignedChildrenFillTheirParent)
     bottom->SetAlign(alBottom);
     auto* client = new TImage(form->Panel);
     client->SetAlign(alClient);
-    EXPECT_EQ(bottom->geometry(), QRect(5, 33, 190, 12));
-    EXPECT_EQ(client->geometry(), QRect(5, 5, 190, 28));
+    EXPECT_EQ(WidgetOf(bottom)->geometry(), QRect(5, 33, 190, 12));
+    EXPECT_EQ(WidgetOf(client)->geometry(), QRect(5, 5, 190, 28));
     form->Panel->SetBounds(0, 0, 100, 40);
-    EXPECT_EQ(bottom->geometry(), QRect(5, 23, 90, 12));
-    EXPECT_EQ(client->geometry(), QRect(5, 5, 90, 18));
+    EXPECT_EQ(WidgetOf(bottom)->geometry(), QRect(5, 23, 90, 12));
+    EXPECT_EQ(WidgetOf(client)->geometry(), QRect(5, 5, 90, 18));
 }
 
 } // namespace

@@ -2,8 +2,11 @@
 // A main window created and shown as the program does, once its splash window has gone.
 
 #include "MainSpF.h"
+#include "qt/QtPeer.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -17,10 +20,17 @@ inline QWidget* VisibleSplash()
     return nullptr;
 }
 
-// Focus comes back asynchronously when a modal box closes.
-inline bool WaitForFocus(QWidget* widget)
+// The widget of the given class behind a control.
+template <class Widget>
+Widget* WidgetAs(const TControl* control)
 {
-    return QTest::qWaitFor([widget] { return widget->hasFocus(); }, 2000);
+    return dynamic_cast<Widget*>(WidgetOf(control));
+}
+
+// Focus comes back asynchronously when a modal box closes.
+inline bool WaitForFocus(const TWinControl* control)
+{
+    return QTest::qWaitFor([control] { return control->Focused(); }, 2000);
 }
 
 // Destroys the main window and whatever is left of the splash window between tests.
@@ -41,16 +51,16 @@ protected:
     {
         Application->CreateForm(MainForm);
         MainForm->Show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(MainForm));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(WidgetOf(MainForm)));
         ASSERT_TRUE(QTest::qWaitFor([] { return VisibleSplash() == nullptr; }, 3000));
     }
 
     void TearDown() override { DestroyWindows(); }
 
     // Types text into the field and clicks "Esegui" with the mouse.
-    static void Check(const QString& text)
+    static void Check(const String& text)
     {
         MainForm->Edit1->SetText(text);
-        QTest::mouseClick(MainForm->Eseguibtn, Qt::LeftButton);
+        QTest::mouseClick(WidgetOf(MainForm->Eseguibtn), Qt::LeftButton);
     }
 };

@@ -10,17 +10,18 @@ const QString errorText = QStringLiteral(
 
 QColor PanelTextColour()
 {
-    return ColorToQColor(MainForm->Pannello->Font()->Color(), MainForm->Pannello->palette());
+    return ColorToQColor(MainForm->Pannello->Font()->Color(), WidgetOf(MainForm->Pannello)->palette());
 }
 
 using MainWindow = MainWindowFixture;
 
 TEST_F(MainWindow, ControlsSitWhereTheyBelong)
 {
-    EXPECT_EQ(MainForm->Caption(), QStringLiteral("Trova Numeri Primi"));
-    EXPECT_EQ(MainForm->size(), QSize(314, 114));
-    EXPECT_EQ(MainForm->minimumSize(), MainForm->maximumSize()) << "the window must not be resizable";
-    const Qt::WindowFlags flags = MainForm->windowFlags();
+    EXPECT_EQ(MainForm->Caption(), "Trova Numeri Primi");
+    const QWidget* window = WidgetOf(MainForm);
+    EXPECT_EQ(window->size(), QSize(314, 114));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "the window must not be resizable";
+    const Qt::WindowFlags flags = window->windowFlags();
     EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
@@ -33,26 +34,25 @@ TEST_F(MainWindow, ControlsSitWhereTheyBelong)
         {MainForm->Edit1, {152, 34, 113, 30}},
     };
     for (const Place& p : places)
-        EXPECT_EQ(p.control->Widget()->geometry(), p.bounds) << p.control->Widget()->objectName().toStdString();
+        EXPECT_EQ(WidgetOf(p.control)->geometry(), p.bounds) << p.control->Name();
 
     // The label sizes itself to its text, which must fit in the window.
-    EXPECT_EQ(MainForm->Label1->pos(), QPoint(8, 8));
-    EXPECT_LE(MainForm->Label1->geometry().right(), MainForm->width() - 1);
-    EXPECT_EQ(MainForm->Pannello->InnerRect(), QRect(4, 4, 241, 22));
+    EXPECT_EQ(WidgetOf(MainForm->Label1)->pos(), QPoint(8, 8));
+    EXPECT_LE(WidgetOf(MainForm->Label1)->geometry().right(), window->width() - 1);
+    EXPECT_EQ(MainForm->Pannello->InnerRect(), Bounds(4, 4, 241, 22));
 }
 
 TEST_F(MainWindow, TextsAndFonts)
 {
-    EXPECT_EQ(MainForm->Label1->Caption(), QStringLiteral("Esegue la ricerca dei numeri primi da 1 a 2.000.000.000 "));
-    EXPECT_EQ(MainForm->Eseguibtn->Caption(), QStringLiteral("Esegui"));
-    EXPECT_EQ(MainForm->Edit1->Text(), QStringLiteral("1"));
-    EXPECT_EQ(MainForm->Pannello->Caption(), QString());
-    EXPECT_FALSE(MainForm->Eseguibtn->icon().isNull());
-    EXPECT_FALSE(MainForm->HelpBtn->icon().isNull());
+    EXPECT_EQ(MainForm->Label1->Caption(), "Esegue la ricerca dei numeri primi da 1 a 2.000.000.000 ");
+    EXPECT_EQ(MainForm->Eseguibtn->Caption(), "Esegui");
+    EXPECT_EQ(MainForm->Edit1->Text(), "1");
+    EXPECT_EQ(MainForm->Pannello->Caption(), "");
+    EXPECT_FALSE(WidgetAs<QAbstractButton>(MainForm->Eseguibtn)->icon().isNull());
+    EXPECT_FALSE(WidgetAs<QAbstractButton>(MainForm->HelpBtn)->icon().isNull());
 
-    EXPECT_FALSE(MainForm->Label1->font().bold());
-    for (QWidget* w : {static_cast<QWidget*>(MainForm->Edit1), static_cast<QWidget*>(MainForm->Eseguibtn),
-                       static_cast<QWidget*>(MainForm->Pannello)}) {
+    EXPECT_FALSE(WidgetOf(MainForm->Label1)->font().bold());
+    for (QWidget* w : {WidgetOf(MainForm->Edit1), WidgetOf(MainForm->Eseguibtn), WidgetOf(MainForm->Pannello)}) {
         EXPECT_TRUE(w->font().bold()) << w->objectName().toStdString();
         EXPECT_EQ(QFontInfo(w->font()).pixelSize(), 11) << w->objectName().toStdString();
     }
@@ -60,13 +60,13 @@ TEST_F(MainWindow, TextsAndFonts)
 
 TEST_F(MainWindow, FieldHasTheFocusWithItsTextSelected)
 {
-    EXPECT_TRUE(MainForm->Edit1->hasFocus());
-    EXPECT_EQ(MainForm->Edit1->SelText(), QStringLiteral("1"));
+    EXPECT_TRUE(MainForm->Edit1->Focused());
+    EXPECT_EQ(MainForm->Edit1->SelText(), "1");
 }
 
 TEST_F(MainWindow, ClickShowsTheVerdictAndGivesTheFocusBack)
 {
-    struct Case { const char* typed; const char* sentence; QColor colour; };
+    struct Case { String typed; const char* sentence; QColor colour; };
     const Case cases[] = {
         {"97", "SI...97... è un numero primo !", Qt::black},
         {"4", "NO...4... non è numero primo !", Qt::red},
@@ -77,14 +77,14 @@ TEST_F(MainWindow, ClickShowsTheVerdictAndGivesTheFocusBack)
         {"-2147483648", "NO...-2147483648... non è numero primo !", Qt::red},
     };
     for (const Case& c : cases) {
-        const QString typed = QString::fromUtf8(c.typed);
+        const String& typed = c.typed;
         for (int click = 1; click <= 2; ++click) {
             const QList<SeenBox> boxes = AnswerBoxes([&] { Check(typed); }, PressKey(Qt::Key_Return));
             EXPECT_TRUE(boxes.isEmpty()) << c.typed;
-            EXPECT_EQ(MainForm->Pannello->Caption(), QString::fromUtf8(c.sentence)) << c.typed << " click " << click;
+            EXPECT_EQ(MainForm->Pannello->Caption(), c.sentence) << c.typed << " click " << click;
             EXPECT_EQ(PanelTextColour(), c.colour) << c.typed;
             EXPECT_EQ(MainForm->Edit1->Text(), typed) << "the field keeps the text as typed";
-            EXPECT_TRUE(MainForm->Edit1->hasFocus()) << c.typed;
+            EXPECT_TRUE(MainForm->Edit1->Focused()) << c.typed;
             EXPECT_EQ(MainForm->Edit1->SelText(), typed) << c.typed;
         }
     }
@@ -93,34 +93,34 @@ TEST_F(MainWindow, ClickShowsTheVerdictAndGivesTheFocusBack)
 TEST_F(MainWindow, BadTextShowsTheErrorBoxAndResets)
 {
     for (const char* typed : {"abc", "", "9.7", "2147483648", "97 "}) {
-        Check(QStringLiteral("97"));
-        ASSERT_FALSE(MainForm->Pannello->Caption().isEmpty());
+        Check("97");
+        ASSERT_FALSE(MainForm->Pannello->Caption().empty());
 
-        const QList<SeenBox> boxes = AnswerBoxes([&] { Check(QString::fromUtf8(typed)); }, PressKey(Qt::Key_Return));
+        const QList<SeenBox> boxes = AnswerBoxes([&] { Check(typed); }, PressKey(Qt::Key_Return));
         ASSERT_EQ(boxes.size(), 1) << typed;
         EXPECT_EQ(boxes[0].title, QStringLiteral("Error"));
         EXPECT_EQ(boxes[0].text, errorText);
         EXPECT_EQ(boxes[0].buttons, QStringList{QStringLiteral("OK")});
-        EXPECT_EQ(MainForm->Edit1->Text(), QStringLiteral("1")) << typed;
-        EXPECT_EQ(MainForm->Pannello->Caption(), QString()) << typed;
+        EXPECT_EQ(MainForm->Edit1->Text(), "1") << typed;
+        EXPECT_EQ(MainForm->Pannello->Caption(), "") << typed;
         EXPECT_TRUE(WaitForFocus(MainForm->Eseguibtn)) << "the focus stays on the button that was clicked";
-        EXPECT_EQ(MainForm->Edit1->SelText(), QString()) << typed;
+        EXPECT_EQ(MainForm->Edit1->SelText(), "") << typed;
     }
 }
 
 TEST_F(MainWindow, EscapeAlsoClosesTheErrorBox)
 {
-    const QList<SeenBox> boxes = AnswerBoxes([] { Check(QStringLiteral("x")); }, PressKey(Qt::Key_Escape));
+    const QList<SeenBox> boxes = AnswerBoxes([] { Check("x"); }, PressKey(Qt::Key_Escape));
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(MainForm->Edit1->Text(), QStringLiteral("1"));
+    EXPECT_EQ(MainForm->Edit1->Text(), "1");
 }
 
 TEST_F(MainWindow, TwoFailuresGiveTwoBoxes)
 {
     const QList<SeenBox> boxes = AnswerBoxes(
         [] {
-            Check(QStringLiteral("abc"));
-            Check(QStringLiteral("abc"));
+            Check("abc");
+            Check("abc");
         },
         PressKey(Qt::Key_Return));
     ASSERT_EQ(boxes.size(), 2);
@@ -129,97 +129,97 @@ TEST_F(MainWindow, TwoFailuresGiveTwoBoxes)
 
 TEST_F(MainWindow, EnterOnTheButtonAfterAFailureChecksTheOne)
 {
-    AnswerBoxes([] { Check(QStringLiteral("abc")); }, PressKey(Qt::Key_Return));
+    AnswerBoxes([] { Check("abc"); }, PressKey(Qt::Key_Return));
     ASSERT_TRUE(WaitForFocus(MainForm->Eseguibtn));
-    QTest::keyClick(MainForm->Eseguibtn, Qt::Key_Return);
-    EXPECT_EQ(MainForm->Pannello->Caption(), QStringLiteral("NO...1... non è numero primo !"));
-    EXPECT_TRUE(MainForm->Edit1->hasFocus());
+    QTest::keyClick(WidgetOf(MainForm->Eseguibtn), Qt::Key_Return);
+    EXPECT_EQ(MainForm->Pannello->Caption(), "NO...1... non è numero primo !");
+    EXPECT_TRUE(MainForm->Edit1->Focused());
 }
 
 TEST_F(MainWindow, KeyboardStaysInTheFieldAndEnterStartsNothing)
 {
-    QTest::keyClick(MainForm->Edit1, Qt::Key_Tab);
-    EXPECT_TRUE(MainForm->Edit1->hasFocus());
-    QTest::keyClick(MainForm->Edit1, Qt::Key_Backtab);
-    EXPECT_TRUE(MainForm->Edit1->hasFocus());
+    QTest::keyClick(WidgetOf(MainForm->Edit1), Qt::Key_Tab);
+    EXPECT_TRUE(MainForm->Edit1->Focused());
+    QTest::keyClick(WidgetOf(MainForm->Edit1), Qt::Key_Backtab);
+    EXPECT_TRUE(MainForm->Edit1->Focused());
 
-    MainForm->Edit1->SetText(QStringLiteral("97"));
+    MainForm->Edit1->SetText("97");
     const QList<SeenBox> boxes = AnswerBoxes(
         [] {
-            QTest::keyClick(MainForm->Edit1, Qt::Key_Return);
-            QTest::keyClick(MainForm->Edit1, Qt::Key_Enter);
+            QTest::keyClick(WidgetOf(MainForm->Edit1), Qt::Key_Return);
+            QTest::keyClick(WidgetOf(MainForm->Edit1), Qt::Key_Enter);
         },
         PressKey(Qt::Key_Return));
     EXPECT_TRUE(boxes.isEmpty());
-    EXPECT_EQ(MainForm->Pannello->Caption(), QString());
+    EXPECT_EQ(MainForm->Pannello->Caption(), "");
 }
 
 TEST_F(MainWindow, ArrowsFromTheButtonWalkTheTabOrder)
 {
     MainForm->Eseguibtn->SetFocus();
-    QTest::keyClick(MainForm->Eseguibtn, Qt::Key_Right);
-    EXPECT_TRUE(MainForm->Pannello->hasFocus());
-    QTest::keyClick(MainForm->Pannello, Qt::Key_Down);
-    EXPECT_TRUE(MainForm->Edit1->hasFocus());
+    QTest::keyClick(WidgetOf(MainForm->Eseguibtn), Qt::Key_Right);
+    EXPECT_TRUE(MainForm->Pannello->Focused());
+    QTest::keyClick(WidgetOf(MainForm->Pannello), Qt::Key_Down);
+    EXPECT_TRUE(MainForm->Edit1->Focused());
 
     MainForm->Eseguibtn->SetFocus();
-    QTest::keyClick(MainForm->Eseguibtn, Qt::Key_Left);
-    EXPECT_TRUE(MainForm->Edit1->hasFocus());
+    QTest::keyClick(WidgetOf(MainForm->Eseguibtn), Qt::Key_Left);
+    EXPECT_TRUE(MainForm->Edit1->Focused());
 }
 
 TEST_F(MainWindow, HelpButtonAndLabelNeverTakeTheFocus)
 {
-    AnswerBoxes([] { QTest::mouseClick(MainForm->HelpBtn, Qt::LeftButton); }, ClickButton(QStringLiteral("&No")));
+    AnswerBoxes([] { QTest::mouseClick(WidgetOf(MainForm->HelpBtn), Qt::LeftButton); }, ClickButton(QStringLiteral("&No")));
     EXPECT_TRUE(WaitForFocus(MainForm->Edit1));
-    QTest::mouseClick(MainForm->Label1, Qt::LeftButton);
-    QTest::mouseClick(MainForm, Qt::LeftButton, {}, QPoint(5, 110));
-    EXPECT_TRUE(MainForm->Edit1->hasFocus()) << "clicks beside the controls leave the focus alone";
+    QTest::mouseClick(WidgetOf(MainForm->Label1), Qt::LeftButton);
+    QTest::mouseClick(WidgetOf(MainForm), Qt::LeftButton, {}, QPoint(5, 110));
+    EXPECT_TRUE(MainForm->Edit1->Focused()) << "clicks beside the controls leave the focus alone";
 }
 
 TEST_F(MainWindow, ControlsHaveItalianAccessibleNames)
 {
-    EXPECT_FALSE(MainForm->Edit1->accessibleName().isEmpty());
-    EXPECT_FALSE(MainForm->HelpBtn->accessibleName().isEmpty());
-    EXPECT_FALSE(MainForm->Eseguibtn->accessibleName().isEmpty());
-    EXPECT_FALSE(MainForm->Pannello->accessibleName().isEmpty());
-    Check(QStringLiteral("4"));
-    EXPECT_EQ(MainForm->Pannello->accessibleDescription(), QStringLiteral("NO...4... non è numero primo !"));
+    EXPECT_FALSE(WidgetOf(MainForm->Edit1)->accessibleName().isEmpty());
+    EXPECT_FALSE(WidgetOf(MainForm->HelpBtn)->accessibleName().isEmpty());
+    EXPECT_FALSE(WidgetOf(MainForm->Eseguibtn)->accessibleName().isEmpty());
+    EXPECT_FALSE(WidgetOf(MainForm->Pannello)->accessibleName().isEmpty());
+    Check("4");
+    EXPECT_EQ(WidgetOf(MainForm->Pannello)->accessibleDescription(), QStringLiteral("NO...4... non è numero primo !"));
 }
 
 // ---- failures that are not about the text ----
 
 TEST_F(MainWindow, AnyFailureInAHandlerReachesTheErrorBox)
 {
-    Check(QStringLiteral("97"));
-    MainForm->Eseguibtn->OnClick = [](TObject*) { throw EInvalidOperation(QStringLiteral("something else")); };
-    const QList<SeenBox> boxes = AnswerBoxes([] { Check(QStringLiteral("5")); }, PressKey(Qt::Key_Return));
+    Check("97");
+    MainForm->Eseguibtn->OnClick = [](TObject*) { throw EInvalidOperation("something else"); };
+    const QList<SeenBox> boxes = AnswerBoxes([] { Check("5"); }, PressKey(Qt::Key_Return));
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].text, errorText);
-    EXPECT_EQ(MainForm->Edit1->Text(), QStringLiteral("1"));
-    EXPECT_EQ(MainForm->Pannello->Caption(), QString());
+    EXPECT_EQ(MainForm->Edit1->Text(), "1");
+    EXPECT_EQ(MainForm->Pannello->Caption(), "");
 }
 
 TEST_F(MainWindow, SilentAbortShowsNothing)
 {
-    Check(QStringLiteral("97"));
+    Check("97");
     MainForm->Eseguibtn->OnClick = [](TObject*) { throw EAbort(); };
-    const QList<SeenBox> boxes = AnswerBoxes([] { Check(QStringLiteral("5")); }, PressKey(Qt::Key_Return));
+    const QList<SeenBox> boxes = AnswerBoxes([] { Check("5"); }, PressKey(Qt::Key_Return));
     EXPECT_TRUE(boxes.isEmpty());
-    EXPECT_EQ(MainForm->Edit1->Text(), QStringLiteral("5"));
-    EXPECT_EQ(MainForm->Pannello->Caption(), QStringLiteral("SI...97... è un numero primo !"));
+    EXPECT_EQ(MainForm->Edit1->Text(), "5");
+    EXPECT_EQ(MainForm->Pannello->Caption(), "SI...97... è un numero primo !");
 }
 
 TEST_F(MainWindow, WithoutTheHandlerTheDefaultBoxShowsTheMessage)
 {
-    Check(QStringLiteral("97"));
+    Check("97");
     Application->OnException = nullptr;
-    const QList<SeenBox> boxes = AnswerBoxes([] { Check(QStringLiteral("a<b>c")); }, PressKey(Qt::Key_Return));
+    const QList<SeenBox> boxes = AnswerBoxes([] { Check("a<b>c"); }, PressKey(Qt::Key_Return));
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].title, QStringLiteral("Calbirex"));
     EXPECT_EQ(boxes[0].text, QStringLiteral("'a<b>c' is not a valid integer value."));
     EXPECT_EQ(boxes[0].buttons, QStringList{QStringLiteral("OK")});
-    EXPECT_EQ(MainForm->Edit1->Text(), QStringLiteral("a<b>c")) << "nothing is reset";
-    EXPECT_EQ(MainForm->Pannello->Caption(), QStringLiteral("SI...97... è un numero primo !"));
+    EXPECT_EQ(MainForm->Edit1->Text(), "a<b>c") << "nothing is reset";
+    EXPECT_EQ(MainForm->Pannello->Caption(), "SI...97... è un numero primo !");
 }
 
 } // namespace

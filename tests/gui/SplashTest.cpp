@@ -8,7 +8,7 @@ namespace {
 
 TSplashF* Splash()
 {
-    return dynamic_cast<TSplashF*>(VisibleSplash());
+    return dynamic_cast<TSplashF*>(ControlOf(VisibleSplash()));
 }
 
 class SplashWindow : public testing::Test {
@@ -23,30 +23,31 @@ TEST_F(SplashWindow, ShowsOnTopBeforeTheMainWindowThenHandsOverTheFocus)
     Application->CreateForm(MainForm);
     TSplashF* splash = Splash();
     ASSERT_NE(splash, nullptr) << "the splash window is up when the main window is created";
-    EXPECT_FALSE(MainForm->isVisible());
-    EXPECT_TRUE(splash->windowFlags() & Qt::WindowStaysOnTopHint);
-    EXPECT_TRUE(splash->windowFlags() & Qt::FramelessWindowHint);
-    EXPECT_EQ(splash->size(), QSize(223, 233));
+    const QWidget* window = WidgetOf(splash);
+    EXPECT_FALSE(WidgetOf(MainForm)->isVisible());
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(window->size(), QSize(223, 233));
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    EXPECT_LE((splash->geometry().center() - screen.center()).manhattanLength(), 2);
+    EXPECT_LE((window->geometry().center() - screen.center()).manhattanLength(), 2);
 
     // One pixel of outer bevel, three of band, one of inner bevel.
-    EXPECT_EQ(splash->Image1->geometry(), QRect(5, 5, 213, 199));
-    EXPECT_EQ(splash->Label1->geometry(), QRect(5, 204, 213, 24));
-    EXPECT_EQ(splash->Label1->Caption(), QStringLiteral(CALBIREX_AUTHOR_EMAIL));
+    EXPECT_EQ(WidgetOf(splash->Image1)->geometry(), QRect(5, 5, 213, 199));
+    EXPECT_EQ(WidgetOf(splash->Label1)->geometry(), QRect(5, 204, 213, 24));
+    EXPECT_EQ(splash->Label1->Caption(), CALBIREX_AUTHOR_EMAIL);
     EXPECT_EQ(splash->Label1->Font()->Color(), clYellow);
     EXPECT_EQ(splash->Label1->Color(), clBlack);
     EXPECT_EQ(splash->Image1->Picture()->Width(), 163);
     EXPECT_EQ(splash->Image1->Picture()->Height(), 158);
     EXPECT_TRUE(splash->Image1->Picture()->Decoded()) << "painted at once, before the event loop runs";
 
-    QPointer<TSplashF> watched = splash;
+    QPointer<QWidget> watched = WidgetOf(splash);
     MainForm->Show();
     WaitUntilSplashGone();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(watched.isNull()) << "the splash window releases itself";
-    EXPECT_TRUE(MainForm->Edit1->hasFocus());
-    EXPECT_EQ(MainForm->Edit1->SelText(), QStringLiteral("1"));
+    EXPECT_TRUE(MainForm->Edit1->Focused());
+    EXPECT_EQ(MainForm->Edit1->SelText(), "1");
 }
 
 TEST_F(SplashWindow, AClickOnItClosesNothingEarly)
@@ -55,27 +56,27 @@ TEST_F(SplashWindow, AClickOnItClosesNothingEarly)
     MainForm->Show();
     TSplashF* splash = Splash();
     ASSERT_NE(splash, nullptr);
-    QTest::mouseClick(splash->Image1, Qt::LeftButton);
-    QTest::mouseClick(splash->Label1, Qt::LeftButton);
+    QTest::mouseClick(WidgetOf(splash->Image1), Qt::LeftButton);
+    QTest::mouseClick(WidgetOf(splash->Label1), Qt::LeftButton);
     EXPECT_EQ(Splash(), splash);
     WaitUntilSplashGone();
-    EXPECT_TRUE(MainForm->Edit1->hasFocus());
+    EXPECT_TRUE(MainForm->Edit1->Focused());
 }
 
 TEST_F(SplashWindow, ClosesWhileAMessageBoxIsOpen)
 {
     struct Case { const char* box; std::function<void()> open; };
     const Case cases[] = {
-        {"help", [] { QTest::mouseClick(MainForm->HelpBtn, Qt::LeftButton); }},
+        {"help", [] { QTest::mouseClick(WidgetOf(MainForm->HelpBtn), Qt::LeftButton); }},
         {"error", [] {
-             MainForm->Edit1->SetText(QStringLiteral("abc"));
-             QTest::mouseClick(MainForm->Eseguibtn, Qt::LeftButton);
+             MainForm->Edit1->SetText("abc");
+             QTest::mouseClick(WidgetOf(MainForm->Eseguibtn), Qt::LeftButton);
          }},
     };
     for (const Case& c : cases) {
         Application->CreateForm(MainForm);
         MainForm->Show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(MainForm));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(WidgetOf(MainForm)));
         ASSERT_NE(Splash(), nullptr) << c.box;
         bool goneWhileOpen = false;
         const QList<SeenBox> boxes = AnswerBoxes(
@@ -99,9 +100,9 @@ TEST_F(SplashWindow, AMainWindowNotYetShownGetsTheFieldAsActiveControl)
     EXPECT_TRUE(boxes.isEmpty());
     EXPECT_EQ(MainForm->ActiveControl(), MainForm->Edit1);
     MainForm->Show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(MainForm));
-    EXPECT_TRUE(MainForm->Edit1->hasFocus());
-    EXPECT_EQ(MainForm->Edit1->SelText(), QStringLiteral("1"));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(WidgetOf(MainForm)));
+    EXPECT_TRUE(MainForm->Edit1->Focused());
+    EXPECT_EQ(MainForm->Edit1->SelText(), "1");
 }
 
 } // namespace

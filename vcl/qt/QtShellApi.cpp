@@ -1,6 +1,8 @@
-#include "ShellApi.h"
+// The open request, handed to Qt's desktop opener.
+#include "../ShellApi.h"
 
 #include <QDesktopServices>
+#include <QString>
 #include <QUrl>
 
 #include <cstring>

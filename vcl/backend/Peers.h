@@ -1,0 +1,173 @@
+#pragma once
+// What a backend provides: the window-system objects behind the front's controls
+// (their peers), the event loop, message boxes, screens and timers.
+//
+// The front (vcl/*.cpp) keeps every rule and calls only these functions and classes;
+// a backend is one folder of .cpp files implementing them (vcl/qt/ for Qt 6 Widgets).
+// A peer calls back into its front object only through the functions marked
+// "called by the backend" in the front's headers, and never after Detach.
+
+#include "../Buttons.h"
+#include "../Dialogs.h"
+#include "../ExtCtrls.h"
+#include "../Forms.h"
+#include "../StdCtrls.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+// ---- peers ---------------------------------------------------------------------
+
+// A window or a child control of one. Bounds are relative to the parent's client
+// area (to the screen's for a window, whose bounds are those of its client area).
+class TControlPeer {
+public:
+    virtual ~TControlPeer() = default;
+    // The front object is being destroyed: from now on the peer must not call it.
+    virtual void Detach() = 0;
+
+    virtual void SetName(const String& name) = 0;  // for tests and accessibility tools
+    virtual TRect BoundsRect() const = 0;
+    virtual void SetBounds(const TRect& bounds) = 0;
+    // The control's own visibility, whatever its parents'.
+    virtual bool Visible() const = 0;
+    virtual void SetVisible(bool visible) = 0;
+    virtual void SetEnabled(bool enabled) = 0;
+    // The front's Font() (name, height, boldness and colour) changed.
+    virtual void FontChanged() = 0;
+    // Paints the control again soon (its Color, say, changed).
+    virtual void Invalidate() = 0;
+    virtual void SetAccessibleName(const String& name) = 0;
+    // The caption of a window, label or button, the text of an edit field; for a panel,
+    // which paints its caption itself, what a screen reader reads out.
+    virtual String Text() const = 0;
+    virtual void SetText(const String& text) = 0;
+
+    // Windowed controls only.
+    // True when the control is its window's focused control and the window is active.
+    virtual bool Focused() const = 0;
+    // Makes the control its window's focused control (the focus itself when active).
+    virtual void SetFocus() = 0;
+    // Whether Tab reaches it (a panel, a window and a speed button are never reached).
+    virtual void SetTabStop(bool tabStop) = 0;
+};
+
+// A native one-line label with its Color behind the text.
+class TLabelPeer : public TControlPeer {
+public:
+    virtual void SetAlignment(TAlignment alignment) = 0;
+    // The size the text takes in the label's font.
+    virtual TSize TextExtent(const String& text) const = 0;
+};
+
+// A native one-line edit field, text at its top left. On getting the focus it calls
+// the front's FocusIn with the reason.
+class TEditPeer : public TControlPeer {
+public:
+    virtual String SelText() const = 0;
+    virtual void SelectAll() = 0;
+};
+
+// A push button (TBitBtn: focusable, glyph left of the caption) or a flat button
+// (TSpeedButton: never focused, glyph only). A click calls the front's Click; on a
+// TBitBtn keys call its KeyDown, and the arrow keys go on to the window.
+class TButtonPeer : public TControlPeer {
+public:
+    // A bitmap resource holding numGlyphs square images side by side: the first for the
+    // normal state, the second (if any) for the disabled state. The colour of each image's
+    // bottom-left pixel is transparent. An unknown name shows no glyph.
+    virtual void SetGlyph(const String& resourceName, int numGlyphs) = 0;
+};
+
+// A top-level window. It calls the front's Showing before it is first shown, its
+// KeyDown for keys no control used, PaintRequested to paint its background, Resized,
+// and Closed once the user (or Close) has closed it, which hides it.
+class TFormPeer : public TControlPeer {
+public:
+    // The frame for the border style (a fixed dialog frame with a close box only, or
+    // none); windows other than the main window get no taskbar button; fsStayOnTop puts
+    // the window in the always-on-top band. Called while the window is hidden.
+    virtual void SetWindowStyle(TFormBorderStyle border, TFormStyle style, bool mainWindow) = 0;
+    // A fixed size: the user cannot resize the window.
+    virtual void SetClientSize(int width, int height) = 0;
+    // Puts a shown window into, or takes it out of, the always-on-top band.
+    virtual void SetStayOnTop(bool onTop) = 0;
+    // Shows the window, raises it and asks to activate it.
+    virtual void Show() = 0;
+    virtual void Close() = 0;
+    virtual bool Active() const = 0;
+    virtual void Activate() = 0;
+    // The control that has, or gets, the focus when the window is active, or null.
+    virtual TWinControl* FocusedControl() const = 0;
+    // The order in which Tab visits the controls.
+    virtual void SetTabOrder(const std::vector<TWinControl*>& order) = 0;
+    // Paints the window at once: waits until it is really on screen, without handling
+    // user input (the event loop may not run yet).
+    virtual void PaintNow() = 0;
+    // Destroys the front form (delete) once the event being handled is over.
+    virtual void Release() = 0;
+};
+
+// A timer. When it is due it calls the front's Timer.
+class TTimerPeer {
+public:
+    virtual ~TTimerPeer() = default;
+    // Starts (or restarts) it every interval milliseconds; false when the system has no timer.
+    virtual bool Start(int interval) = 0;
+    virtual void Stop() = 0;
+};
+
+// The toolkit itself. It calls the front application's ActiveChanged when the program
+// becomes the active one or stops being it.
+class TApplicationPeer {
+public:
+    virtual ~TApplicationPeer() = default;
+    // Starts the toolkit; the program's icon is the resource "MAINICON".
+    virtual void Initialize() = 0;
+    // The program's name for the desktop.
+    virtual void SetTitle(const String& title) = 0;
+    // Handles events until Terminate.
+    virtual void Run() = 0;
+    virtual void Terminate() = 0;
+};
+
+std::unique_ptr<TApplicationPeer> CreateApplicationPeer(TApplication& application, int& argc, char** argv);
+std::unique_ptr<TFormPeer> CreateFormPeer(TForm& form);
+std::unique_ptr<TLabelPeer> CreateLabelPeer(TLabel& label, TControl& parent);
+std::unique_ptr<TEditPeer> CreateEditPeer(TEdit& edit, TControl& parent);
+std::unique_ptr<TButtonPeer> CreateBitBtnPeer(TBitBtn& button, TControl& parent);
+std::unique_ptr<TButtonPeer> CreateSpeedButtonPeer(TSpeedButton& button, TControl& parent);
+// Panels and images are drawn by the front (PaintRequested); a panel can have the focus
+// from the program or the arrow keys, and shows no sign of it.
+std::unique_ptr<TControlPeer> CreatePanelPeer(TPanel& panel, TControl& parent);
+std::unique_ptr<TControlPeer> CreateImagePeer(TImage& image, TControl& parent);
+std::unique_ptr<TTimerPeer> CreateTimerPeer(TTimer& timer);
+
+// ---- resources, screens and message boxes ------------------------------------
+
+// The bytes of the program's resource of that name ("SPLASH"); false when there is none.
+bool ReadResource(const String& name, std::string& data);
+
+// The primary screen, or the whole desktop over every screen; nothing when there is none.
+std::optional<TRect> ScreenRect(bool wholeDesktop);
+
+// A modal message box, described by the front.
+struct TMessageButton {
+    String Caption;  // "&Yes": the letter after & chooses it, also without Alt
+    String Name;     // "Yes", for tests and accessibility tools
+    TModalResult Result;
+};
+struct TMessageBox {
+    String Title;
+    String Text;  // lines broken at '\n'; plain text, never markup
+    TMsgDlgType Type;  // the system's error or information icon
+    std::vector<TMessageButton> Buttons;  // left to right; the first is the default and has the focus
+    TModalResult EscapeResult;  // what Esc chooses; mrNone: Esc does nothing
+};
+
+// Shows the box centred on the screen, modal to the whole program (the event loop runs
+// meanwhile), wrapping lines wider than half the screen at word boundaries, and returns
+// the result of the button chosen, or mrCancel when the box was closed from its title bar.
+// Afterwards the window that was active gets the focus back.
+TModalResult RunMessageBox(const TMessageBox& box);

@@ -1,0 +1,87 @@
+#pragma once
+// The part every Qt peer shares: a widget of class Widget that implements the peer
+// interface Peer for its front control.
+
+#include "QtPeer.h"
+
+#include "../backend/Peers.h"
+
+#include <QPainter>
+#include <QWidget>
+
+// Lets ControlOf find the front control of any of our widgets.
+class QtControlBase {
+public:
+    virtual ~QtControlBase() = default;
+    TControl* Control() const { return FControl; }
+
+protected:
+    explicit QtControlBase(TControl& control) : FControl(&control) {}
+    TControl* FControl;  // null once the front object is being destroyed
+};
+
+class QKeyEvent;
+
+// The key as the front knows it; modified tells whether Shift, Ctrl, Alt or Meta was held.
+TKey ToKey(const QKeyEvent* event, bool& modified);
+
+// Applies a control's font, and its colour, to the widget; children follow as Qt propagates fonts.
+void ApplyFont(QWidget* widget, const TFont& font);
+
+template <class Widget, class Peer>
+class QtControl : public Widget, public Peer, public QtControlBase {
+public:
+    QtControl(TControl& control, QWidget* parent) : Widget(parent), QtControlBase(control) {}
+
+    void Detach() override { FControl = nullptr; }
+    void SetName(const String& name) override { this->setObjectName(ToQString(name)); }
+    TRect BoundsRect() const override
+    {
+        const QRect g = this->geometry();
+        return Bounds(g.x(), g.y(), g.width(), g.height());
+    }
+    void SetBounds(const TRect& r) override { this->setGeometry(r.Left, r.Top, r.Width(), r.Height()); }
+    bool Visible() const override { return !this->isHidden(); }
+    void SetVisible(bool visible) override { this->setVisible(visible); }
+    void SetEnabled(bool enabled) override { this->setEnabled(enabled); }
+    void FontChanged() override
+    {
+        if (FControl)
+            ApplyFont(this, *FControl->Font());
+    }
+    void Invalidate() override { this->update(); }
+    void SetAccessibleName(const String& name) override { this->setAccessibleName(ToQString(name)); }
+    bool Focused() const override { return this->hasFocus(); }
+    void SetFocus() override { this->setFocus(Qt::OtherFocusReason); }
+    void SetTabStop(bool tabStop) override { this->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        Widget::resizeEvent(event);
+        if (auto* control = dynamic_cast<TWinControl*>(FControl))
+            control->Resized();
+    }
+};
+
+// The canvas of a widget during its paint event.
+class QtCanvas : public TCanvas {
+public:
+    explicit QtCanvas(QWidget* widget);
+
+    void FillRect(const TRect& rect, TColor color) override;
+    int TextWidth(const String& text) override;
+    void TextRect(const TRect& clip, const TRect& box, const String& text, TColor color) override;
+    void Draw(int x, int y, const TBitmap& bitmap) override;
+    void StretchDraw(const TRect& rect, const TBitmap& bitmap) override;
+    int Depth() const override;
+
+private:
+    QWidget* FWidget;
+    QPainter FPainter;
+};
+
+inline QRect ToQRect(const TRect& r)
+{
+    return QRect(r.Left, r.Top, r.Width(), r.Height());
+}

@@ -1,0 +1,181 @@
+// The peers of the windows and of the application object.
+#include "QtControl.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QPixmap>
+#include <QThread>
+#include <QWindow>
+
+namespace {
+
+class QtForm : public QtControl<QWidget, TFormPeer> {
+public:
+    explicit QtForm(TForm& form) : QtControl(form, nullptr)
+    {
+        setFocusPolicy(Qt::NoFocus);  // a click on the window itself leaves the focus where it is
+        hide();                       // a form is shown only when asked
+    }
+
+    String Text() const override { return FromQString(windowTitle()); }
+    void SetText(const String& text) override { setWindowTitle(ToQString(text)); }
+    void SetTabStop(bool) override {}
+
+    void SetWindowStyle(TFormBorderStyle border, TFormStyle style, bool mainWindow) override
+    {
+        Qt::WindowFlags flags = Qt::Window;
+        if (border == bsNone)
+            flags |= Qt::FramelessWindowHint;
+        else
+            flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                | Qt::WindowCloseButtonHint;
+        if (!mainWindow)
+            flags |= Qt::Tool;  // only the main window has a taskbar button
+        if (style == fsStayOnTop)
+            flags |= Qt::WindowStaysOnTopHint;
+        setWindowFlags(flags);
+    }
+
+    void SetClientSize(int width, int height) override { setFixedSize(width, height); }
+
+    void SetStayOnTop(bool onTop) override
+    {
+        if (windowHandle())
+            windowHandle()->setFlag(Qt::WindowStaysOnTopHint, onTop);
+    }
+
+    void Show() override
+    {
+        show();
+        raise();
+        activateWindow();
+    }
+
+    void Close() override { close(); }
+    bool Active() const override { return isActiveWindow(); }
+    void Activate() override { activateWindow(); }
+
+    TWinControl* FocusedControl() const override { return dynamic_cast<TWinControl*>(ControlOf(focusWidget())); }
+
+    void SetTabOrder(const std::vector<TWinControl*>& order) override
+    {
+        for (std::size_t i = 1; i < order.size(); ++i)
+            QWidget::setTabOrder(WidgetOf(order[i - 1]), WidgetOf(order[i]));
+    }
+
+    void PaintNow() override
+    {
+        // The event loop may not be running yet: let the window system map the window,
+        // leaving keyboard and mouse input queued, then paint and flush at once.
+        QElapsedTimer waited;
+        waited.start();
+        while (isVisible() && windowHandle() && !windowHandle()->isExposed() && waited.elapsed() < 1000) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            QThread::msleep(5);
+        }
+        repaint();
+    }
+
+    void Release() override { deleteLater(); }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        // Release: the front form goes, and with it this window.
+        if (event->type() == QEvent::DeferredDelete && FControl) {
+            delete FControl;
+            return true;
+        }
+        return QWidget::event(event);
+    }
+
+    void showEvent(QShowEvent* event) override
+    {
+        if (FControl)
+            static_cast<TForm*>(FControl)->Showing();
+        QWidget::showEvent(event);
+    }
+
+    void closeEvent(QCloseEvent* event) override
+    {
+        event->accept();
+        if (FControl)
+            static_cast<TForm*>(FControl)->Closed();
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!FControl)
+            return;
+        QtCanvas canvas(this);
+        FControl->PaintRequested(canvas);
+    }
+
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        bool modified = false;
+        const TKey key = ToKey(event, modified);
+        if (FControl && static_cast<TForm*>(FControl)->KeyDown(key, modified))
+            return;
+        QWidget::keyPressEvent(event);
+    }
+};
+
+class QtApplication : public TApplicationPeer {
+public:
+    QtApplication(TApplication& application, int& argc, char** argv)
+        : FApplication(application), FArgc(argc), FArgv(argv)
+    {
+    }
+
+    void Initialize() override
+    {
+        if (!QApplication::instance())
+            FApp = std::make_unique<QApplication>(FArgc, FArgv);
+        QApplication::setQuitOnLastWindowClosed(false);
+        // The classic dialog font is rare outside Windows: stand-ins with close metrics.
+        QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                                   {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans"),
+                                    QStringLiteral("Arimo"), QStringLiteral("Arial")});
+        FContext = std::make_unique<QObject>();
+        QObject::connect(qApp, &QGuiApplication::applicationStateChanged, FContext.get(),
+                         [this](Qt::ApplicationState state) {
+                             FApplication.ActiveChanged(state == Qt::ApplicationActive);
+                         });
+        // Read as a picture, by its content: a file name without suffix given to QIcon
+        // would load the MIME database only to learn its type.
+        const QPixmap icon(ResourcePath("MAINICON"));
+        if (!icon.isNull())
+            QApplication::setWindowIcon(QIcon(icon));
+    }
+
+    void SetTitle(const String& title) override
+    {
+        QCoreApplication::setApplicationName(ToQString(title));
+        QGuiApplication::setDesktopFileName(ToQString(title).toLower());  // the desktop entry is <title>.desktop
+    }
+
+    void Run() override { QApplication::exec(); }
+    void Terminate() override { QCoreApplication::quit(); }
+
+private:
+    TApplication& FApplication;
+    int& FArgc;
+    char** FArgv;
+    std::unique_ptr<QApplication> FApp;
+    std::unique_ptr<QObject> FContext;  // ends the connections before the application goes
+};
+
+} // namespace
+
+std::unique_ptr<TApplicationPeer> CreateApplicationPeer(TApplication& application, int& argc, char** argv)
+{
+    return std::make_unique<QtApplication>(application, argc, argv);
+}
+
+std::unique_ptr<TFormPeer> CreateFormPeer(TForm& form)
+{
+    return std::make_unique<QtForm>(form);
+}

@@ -1,0 +1,156 @@
+// Colours, fonts, glyphs, pictures and resources for Qt, and the canvas the front paints on.
+#include "QtControl.h"
+
+#include <QBitmap>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+
+QWidget* WidgetOf(const TControl* control)
+{
+    return control ? dynamic_cast<QWidget*>(control->Peer()) : nullptr;
+}
+
+TControl* ControlOf(const QWidget* widget)
+{
+    const auto* peer = dynamic_cast<const QtControlBase*>(widget);
+    return peer ? peer->Control() : nullptr;
+}
+
+QColor ColorToQColor(TColor color, const QPalette& palette)
+{
+    switch (color) {
+    case clWindowText:
+        return palette.color(QPalette::WindowText);
+    case clBtnFace:
+        return palette.color(QPalette::Button);
+    case clBtnShadow:
+        return palette.color(QPalette::Dark);
+    case clBtnHighlight:
+        return palette.color(QPalette::Light);
+    default:
+        // Fixed colours are stored blue-green-red, lowest byte red.
+        return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+    }
+}
+
+QFont ToQFont(const TFont& font)
+{
+    QFont result(ToQString(font.Name()));
+    result.setPixelSize(font.Height() < 0 ? -font.Height() : font.Height());
+    result.setBold(font.Bold());
+    return result;
+}
+
+void ApplyFont(QWidget* widget, const TFont& font)
+{
+    widget->setFont(ToQFont(font));
+    QPalette palette = widget->palette();
+    const QColor text = ColorToQColor(font.Color(), QGuiApplication::palette());
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(role, text);
+    widget->setPalette(palette);
+}
+
+// Each resource is compiled in under its own name (vcl_add_resources in CMake).
+QString ResourcePath(const String& name)
+{
+    return QStringLiteral(":/") + ToQString(name);
+}
+
+bool ReadResource(const String& name, std::string& data)
+{
+    QFile file(ResourcePath(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    data = file.readAll().toStdString();
+    return true;
+}
+
+std::optional<TRect> ScreenRect(bool wholeDesktop)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return std::nullopt;
+    const QRect area = wholeDesktop ? screen->virtualGeometry() : screen->geometry();
+    return Bounds(area.x(), area.y(), area.width(), area.height());
+}
+
+QIcon LoadGlyph(const String& name, int numGlyphs)
+{
+    const QImage bitmap(ResourcePath(name));
+    QIcon icon;
+    if (bitmap.isNull() || numGlyphs < 1)
+        return icon;
+    const int size = bitmap.width() / numGlyphs;
+    for (int i = 0; i < numGlyphs && i < 2; ++i) {
+        const QImage image = bitmap.copy(i * size, 0, size, bitmap.height());
+        QPixmap pixmap = QPixmap::fromImage(image);
+        pixmap.setMask(pixmap.createMaskFromColor(image.pixelColor(0, image.height() - 1), Qt::MaskInColor));
+        icon.addPixmap(pixmap, i == 0 ? QIcon::Normal : QIcon::Disabled);
+    }
+    return icon;
+}
+
+namespace {
+
+// The bitmap's pixels seen as a QImage, without copying them.
+QImage ToQImage(const TBitmap& bitmap)
+{
+    QImage image(bitmap.ScanLine(0), bitmap.Width(), bitmap.Height(), bitmap.ScanLineSize(),
+                 bitmap.PixelFormat() == pf8bit ? QImage::Format_Indexed8 : QImage::Format_RGB888);
+    if (bitmap.PixelFormat() == pf8bit) {
+        QList<QRgb> table;
+        for (std::uint32_t colour : bitmap.Palette)
+            table.append(0xFF000000u | colour);
+        image.setColorTable(table);
+    }
+    return image;
+}
+
+} // namespace
+
+QtCanvas::QtCanvas(QWidget* widget) : FWidget(widget), FPainter(widget)
+{
+    FPainter.setFont(widget->font());
+}
+
+void QtCanvas::FillRect(const TRect& rect, TColor color)
+{
+    FPainter.fillRect(ToQRect(rect), ColorToQColor(color, FWidget->palette()));
+}
+
+int QtCanvas::TextWidth(const String& text)
+{
+    return FPainter.fontMetrics().horizontalAdvance(ToQString(text));
+}
+
+void QtCanvas::TextRect(const TRect& clip, const TRect& box, const String& text, TColor color)
+{
+    FPainter.save();
+    FPainter.setClipRect(ToQRect(clip));
+    FPainter.setPen(ColorToQColor(color, FWidget->palette()));
+    FPainter.drawText(ToQRect(box), Qt::AlignCenter | Qt::TextSingleLine, ToQString(text));
+    FPainter.restore();
+}
+
+void QtCanvas::Draw(int x, int y, const TBitmap& bitmap)
+{
+    if (!bitmap.Empty())
+        FPainter.drawImage(x, y, ToQImage(bitmap));
+}
+
+void QtCanvas::StretchDraw(const TRect& rect, const TBitmap& bitmap)
+{
+    if (bitmap.Empty())
+        return;
+    FPainter.setRenderHint(QPainter::SmoothPixmapTransform);
+    FPainter.drawImage(ToQRect(rect), ToQImage(bitmap));
+}
+
+int QtCanvas::Depth() const
+{
+    return FWidget->depth();
+}

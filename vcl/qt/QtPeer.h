@@ -1,0 +1,42 @@
+#pragma once
+// The Qt backend's side of the layer, for the backend itself and for window tests:
+// the widget behind a control, conversions of texts, colours and fonts.
+
+#include "../Controls.h"
+#include "../Graphics.h"
+
+#include <QColor>
+#include <QFont>
+#include <QIcon>
+#include <QPalette>
+#include <QString>
+
+class QWidget;
+
+// The widget behind a control (a form's window, a label's QLabel, an edit's QLineEdit...).
+QWidget* WidgetOf(const TControl* control);
+// The control a widget stands for, or null when it is none of ours.
+TControl* ControlOf(const QWidget* widget);
+
+inline QString ToQString(const String& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+inline String FromQString(const QString& text)
+{
+    return text.toStdString();
+}
+
+// The colour as painted now: system colours are looked up in the given palette.
+QColor ColorToQColor(TColor color, const QPalette& palette);
+
+QFont ToQFont(const TFont& font);
+
+// Where the program's resource of that name lives in Qt's resource system.
+QString ResourcePath(const String& name);
+
+// A button glyph from the bitmap resource name, holding numGlyphs square images side
+// by side: the first for the normal state, the second (if any) for the disabled state.
+// The colour of each image's bottom-left pixel is transparent.
+QIcon LoadGlyph(const String& name, int numGlyphs);
