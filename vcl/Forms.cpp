@@ -1,6 +1,7 @@
 #include "Forms.h"
 
 #include "Dialogs.h"
+#include "Display.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -231,6 +232,7 @@ void TApplication::Initialize()
 {
     if (!QApplication::instance())
         FApp = std::make_unique<QApplication>(FArgc, FArgv);
+    RequirePaintableDisplay();
     QApplication::setQuitOnLastWindowClosed(false);
     // The classic dialog font is rare outside Windows: stand-ins with close metrics.
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
