@@ -391,7 +391,8 @@ def case_8bit_display(binary, case):
         code = app.wait_exit(1)
         lines = [line for line in app.log().splitlines() if line.strip()]
         case.check(code == 1, "exit code 1", f"exit code {code} (None: still running after 30 s)")
-        case.check(len(lines) == 1 and "8 bits per pixel" in lines[0], f"one line on stderr: {lines[0] if lines else None!r}",
+        case.check(len(lines) == 1 and "8 bits per pixel" in lines[0],
+                   f"one line on stderr: {lines[0] if lines else None!r}",
                    f"expected one line about the 8-bit display on stderr, saw: {app.log()}")
         case.check(not shown, "no window was shown", f"windows were shown: {sorted(shown)}")
         for report in d.sanitizer_reports():
