@@ -53,7 +53,15 @@ void TForm::SetFormStyle(TFormStyle style)
 
 void TForm::SetClientSize(int width, int height)
 {
-    setFixedSize(width, height);
+    // On Wayland Qt draws the title bar itself, always with a maximise button, and a
+    // compositor may maximise any window; one that then keeps its size breaks the protocol
+    // and loses its connection. There the window may grow, and its controls stay in place.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        setMinimumSize(width, height);
+        resize(width, height);
+    } else {
+        setFixedSize(width, height);
+    }
 }
 
 void TForm::UpdateWindowFlags()
