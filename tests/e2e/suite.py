@@ -322,27 +322,27 @@ def case_minimised_box(d, binary, case):
     win = app.ready()
     d.click(*app.client_point(win, HELP_BUTTON))
     box = app.window("Information", timeout=5)
-    transient = d.xd.cardinals(box, "WM_TRANSIENT_FOR")
-    kinds = d.xd.atoms(box, "_NET_WM_WINDOW_TYPE")
+    transient = d.app_xd.cardinals(box, "WM_TRANSIENT_FOR")
+    kinds = d.app_xd.atoms(box, "_NET_WM_WINDOW_TYPE")
     case.check(transient == [win] and kinds[:1] == ["_NET_WM_WINDOW_TYPE_DIALOG"],
                "the box is a dialog transient for the main window",
                f"the box should be a dialog transient for the main window {win}: "
                f"WM_TRANSIENT_FOR {transient}, type {kinds}")
-    actions = lambda w: [a.replace("_NET_WM_ACTION_", "") for a in d.xd.atoms(w, "_NET_WM_ALLOWED_ACTIONS")]
+    actions = lambda w: [a.replace("_NET_WM_ACTION_", "") for a in d.app_xd.atoms(w, "_NET_WM_ALLOWED_ACTIONS")]
     print(f"    note: the window manager allows on the box {actions(box)}, on the main window {actions(win)}",
           flush=True)
     dt.wait_for(lambda: d.active_window() == box, 3, "the Information box taking the focus")
 
     d.x(["xdotool", "windowminimize", str(box)])
-    dt.wait_for(lambda: not d.xd.viewable(box), 3, "the box being minimised")
-    main_hidden = not d.xd.viewable(win)
+    dt.wait_for(lambda: not d.app_xd.viewable(box), 3, "the box being minimised")
+    main_hidden = not d.app_xd.viewable(win)
     case.step("the box was minimised from outside"
               + (" (the window manager minimised the main window with it)" if main_hidden else ""))
     if main_hidden:
         d.x(["xdotool", "windowactivate", str(win)], check=False)  # what its taskbar button does
     else:
         d.click(*app.client_point(win, dt.INPUT_FIELD))
-    dt.wait_for(lambda: d.xd.viewable(box) and d.active_window() == box, 5,
+    dt.wait_for(lambda: d.app_xd.viewable(box) and d.active_window() == box, 5,
                 "the box coming back, active, once the main window was used")
     case.step("using the main window brought the box back, active")
     d.key("Escape")
