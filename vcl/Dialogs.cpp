@@ -105,7 +105,11 @@ public:
         row->addStretch();
 
         auto* grid = new QGridLayout(this);
-        grid->setSizeConstraint(QLayout::SetFixedSize);
+        // Fixed size; on Wayland only a minimum: Qt's title bar there offers maximise, and a
+        // window that keeps its size when maximised loses its connection.
+        grid->setSizeConstraint(QGuiApplication::platformName().startsWith(QLatin1String("wayland"))
+                                    ? QLayout::SetMinimumSize
+                                    : QLayout::SetFixedSize);
         grid->addWidget(icon, 0, 0);
         grid->addWidget(text, 0, 1);
         grid->addLayout(row, 1, 0, 1, 2);

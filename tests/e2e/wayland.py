@@ -198,6 +198,24 @@ def count_on_screen(d, predicate):
     return d.screenshot().count(predicate)
 
 
+def changed_outside(before, after, skip):
+    """The bounding box (x, y, w, h) of the pixels that changed, outside the rectangle `skip`."""
+    sx, sy, sw, sh = skip
+    xs, ys = [], []
+    row = SCREEN_W * 3
+    for y in range(SCREEN_H):
+        a, b = before.data[y * row:(y + 1) * row], after.data[y * row:(y + 1) * row]
+        if a == b:
+            continue
+        for x in range(SCREEN_W):
+            if a[3 * x:3 * x + 3] != b[3 * x:3 * x + 3] and not (sx <= x < sx + sw and sy <= y < sy + sh):
+                xs.append(x)
+                ys.append(y)
+    if not xs:
+        raise DesktopError("nothing new on the screen")
+    return min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1
+
+
 def is_blue(p):
     return p[2] >= 150 and p[0] < 110 and p[1] < 170
 
@@ -242,10 +260,23 @@ def wl_smoke(d, binary, case):
     case.check(wait_panel(is_blank) is not None, "Enter closed it; the panel is blank",
                "after Enter on the error box the panel is not blank")
 
-    blue_before = count_on_screen(d, is_blue)
+    # The pointer rests on '?' before the picture to compare with, so that only the box is new.
+    d.x(["xdotool", "mousemove", *map(str, point(HELP_BUTTON))])
+    time.sleep(0.3)
+    before = d.screenshot()
+    blue_before = before.count(is_blue)
     d.click(*point(HELP_BUTTON))
     dt.wait_for(lambda: count_on_screen(d, is_blue) >= blue_before + 100, 5, "the help box's blue icon")
     case.step("'?' brought up a box with the information icon")
+    time.sleep(0.3)
+    box = changed_outside(before, d.screenshot(), (origin[0] - 3, origin[1] - TITLE_BAR, 320, 147))
+    print(f"    note: weston placed the help box at {box[:2]} (size {box[2]}x{box[3]} with Qt's title bar); "
+          f"the main window's client area is at {origin}", flush=True)
+    # The box's own maximise button: as harmless as the main window's.
+    d.click(box[0] + box[2] - 39, box[1] + TITLE_BAR // 2)
+    time.sleep(1.5)
+    case.require(app.proc.poll() is None, "maximising the help box is harmless too",
+                 f"maximising the help box ended the program (exit code {app.proc.returncode}): {app.log()}")
     d.key("Escape")
     dt.wait_for(lambda: count_on_screen(d, is_blue) < blue_before + 100, 5, "the help box going away")
     case.step("Esc closed it")
