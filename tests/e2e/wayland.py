@@ -149,7 +149,14 @@ def xw_user_checks(d, binary, case):
     bx, by, bw, bh = d.geometry(box)
     print(f"    note: weston placed the Error box ({bw}x{bh}) at {bx},{by}; "
           f"transient for {d.app_xd.cardinals(box, 'WM_TRANSIENT_FOR')} (main window {win})", flush=True)
-    red, text, buttons = suite.box_look(d, box)
+    # weston may map the X window a moment before it moves it to its place: look again until
+    # the box is seen where X says it is, or the time is up.
+    deadline = time.monotonic() + 5
+    while True:
+        red, text, buttons = suite.box_look(d, box)
+        if (red >= 100 and text >= 300 and buttons == 1) or time.monotonic() > deadline:
+            break
+        time.sleep(0.1)
     case.check(red >= 100 and text >= 300 and buttons == 1,
                f"'abc': the Error box with its icon ({red} red px), text and one button",
                f"'abc': expected the error icon, text and one button; saw {red} red px, {text} text px, "
