@@ -186,6 +186,7 @@ class Desktop:
         self.dir = tempfile.mkdtemp(prefix="calbirex-e2e-")
         self.xvfb = self.wm = None
         self.display = None
+        self.screen_size = (SCREEN_W, SCREEN_H)  # of the X server; the pictures are SCREEN_W x SCREEN_H
         self.xd = None  # the in-process connection to the display
         self.app_xd = None  # where the program's X windows are: the same display here
         self.mail_log = os.path.join(self.dir, "mail-handler.log")
@@ -275,7 +276,7 @@ class Desktop:
         rfd, wfd = os.pipe()
         try:
             self.xvfb = _spawn(["Xvfb", "-displayfd", str(wfd), "-auth", auth, "-nolisten", "tcp", "-noreset",
-                                "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x24"],
+                                "-screen", "0", "{}x{}x24".format(*self.screen_size)],
                                self._path("xvfb.log"), self._path("work"), self._base_env(), pass_fds=(wfd,))
             os.close(wfd)
             wfd = None

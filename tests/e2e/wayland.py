@@ -51,6 +51,9 @@ class WestonDesktop(dt.Desktop):
         super().__init__()
         self.xwayland = None
         self.wayland_only = False
+        # A strip below weston's window: the pointer leaves the window and comes back once
+        # weston is up, since weston follows the pointer only after it has entered its window.
+        self.screen_size = (SCREEN_W, SCREEN_H + 16)
 
     def _start_wm(self):
         ini = self._path("weston.ini")
@@ -72,6 +75,9 @@ class WestonDesktop(dt.Desktop):
         self.app_xd = dt.wait_for(lambda: self._connect(self.xwayland), 20, "XWayland answering")
         dt.wait_for(lambda: self.app_xd.cardinals(self.app_xd.root, "_NET_SUPPORTING_WM_CHECK"), 15,
                     "weston's X11 window manager")
+        self.x(["xdotool", "mousemove", str(SCREEN_W // 2), str(SCREEN_H + 8)])
+        time.sleep(0.2)
+        self.x(["xdotool", "mousemove", str(SCREEN_W // 2), str(SCREEN_H // 2)])
 
     @staticmethod
     def _connect(name):
@@ -331,6 +337,9 @@ def main(argv):
                 case.failures.append("suite error")
                 traceback.print_exc()
             finally:
+                if case.failures and os.environ.get("CALBIREX_E2E_SHOTS"):
+                    d.screenshot().write_png(os.path.join(os.environ["CALBIREX_E2E_SHOTS"],
+                                                          re.sub(r"\W+", "-", name) + ".png"))
                 d.stop_apps()
             if case.failures:
                 failed.append(name)
