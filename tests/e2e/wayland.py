@@ -9,6 +9,7 @@ Two passes, each case with its own run of the program:
   request, closing with exit code 0. No X window to ask there: the windows are found on the
   screen, from the result panel's white face.
 xdotool on the Xvfb display drives weston's output window, which covers that screen.
+With CALBIREX_E2E_SHOTS set to a directory, a failed case leaves a screenshot there.
 """
 
 import os
