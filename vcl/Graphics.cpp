@@ -1,5 +1,6 @@
 #include "Graphics.h"
 
+#include <QDir>
 #include <QImage>
 #include <QPixmap>
 
@@ -118,5 +119,19 @@ QIcon LoadGlyph(const QString& path, int numGlyphs)
                                                            Qt::FastTransformation)),
                            i == 0 ? QIcon::Normal : QIcon::Disabled);
     }
+    return icon;
+}
+
+QIcon LoadIcon(const QString& path)
+{
+    // Pictures are read by their suffix or content: a name without suffix given to QIcon
+    // would load the MIME database only to learn its type.
+    QIcon icon;
+    const QPixmap main(path);
+    if (!main.isNull())
+        icon.addPixmap(main);
+    const QDir sizes(path + QStringLiteral("-sizes"));
+    for (const QString& name : sizes.entryList(QDir::Files))
+        icon.addPixmap(QPixmap(sizes.filePath(name)));
     return icon;
 }

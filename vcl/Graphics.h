@@ -60,3 +60,7 @@ private:
 // The colour of each image's bottom-left pixel is transparent. The icon also holds the
 // images enlarged 2, 3 and 4 times pixel by pixel, for screens that scale by those factors.
 QIcon LoadGlyph(const QString& path, int numGlyphs);
+
+// An icon: the picture at path and, when the resources hold them, the same icon drawn at
+// other sizes, in the folder beside it named path + "-sizes" (":/MAINICON-sizes/16.png").
+QIcon LoadIcon(const QString& path);

@@ -67,4 +67,17 @@ TEST_F(HighDpi, GlyphsAreEnlargedPixelByPixelAtWholeFactors)
     EXPECT_GE(blue, 10 * ratio * ratio) << "the glyph is drawn at full size";
 }
 
+TEST(HighDpiIcon, TheWindowIconComesInEverySizeTheDesktopAsksFor)
+{
+    const QIcon icon = QApplication::windowIcon();
+    const QList<QSize> sizes = icon.availableSizes();
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        EXPECT_TRUE(sizes.contains(QSize(size, size))) << size;
+    // The 32 x 32 picture is the program's own icon, MAINICON, pixel for pixel.
+    EXPECT_EQ(icon.pixmap(QSize(32, 32), 1.0).toImage().convertToFormat(QImage::Format_ARGB32),
+              QImage(QStringLiteral(":/MAINICON")).convertToFormat(QImage::Format_ARGB32));
+    // A screen at twice the scale gets the 64-pixel picture, not an enlargement.
+    EXPECT_EQ(icon.pixmap(QSize(32, 32), 2.0).size(), QSize(64, 64));
+}
+
 } // namespace
