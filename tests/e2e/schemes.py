@@ -79,11 +79,12 @@ SCHEMES = {
 }
 
 # The least contrast each text must have: the verdict as on the light scheme, the rest 4.5:1.
-LIMITS = {"verdict black": 15.0, "verdict red": 3.9, "label": 4.5, "field": 4.5, "box": 4.5}
+LIMITS = {"verdict black": 15.0, "verdict red": 3.9, "label": 4.5, "field": 4.5, "button": 4.5, "box": 4.5}
 
 # Where the texts are in the main window's client area (x, y, width, height, 96-dpi pixels).
 LABEL = (8, 8, 265, 13)
 FIELD_TEXT = (156, 38, 100, 20)
+BUTTON_CAPTION = (64, 40, 56, 18)  # right of the glyph
 
 
 class SchemeDesktop(dt.Desktop):
@@ -129,14 +130,18 @@ def contrast(a, b):
 
 def text_contrast(img):
     """The contrast of the text in `img` against its background (the commonest colour): the
-    contrast that the strongest tenth of the other pixels reaches, so that a few stray pixels
-    do not count, while the cores of the letters, in the text's own colour, do."""
+    contrast that the strongest tenth of the text's pixels reaches, so that a few stray pixels
+    do not count, while the cores of the letters, in the text's own colour, do. Pixels within
+    1.5:1 of the background count as background (a button's gradient), unless the text itself
+    is that faint."""
     counts = {}
     for p in img.pixels():
         counts[p] = counts.get(p, 0) + 1
     background = max(counts, key=counts.get)
     inks = sorted(((contrast(p, background), p, n) for p, n in counts.items() if p != background),
                   reverse=True)
+    if inks and inks[0][0] >= 1.5:
+        inks = [ink for ink in inks if ink[0] >= 1.5]
     rest = sum(n for _, _, n in inks)
     if rest == 0:
         raise dt.DesktopError("no text found")
@@ -164,6 +169,7 @@ def measure(d, binary, scale=1, shots=None, name=""):
 
     results = {}
     results["label"] = text_contrast(d.capture(client_rect(d, win, LABEL, scale)))
+    results["button"] = text_contrast(d.capture(client_rect(d, win, BUTTON_CAPTION, scale)))
     for typed, what in (("97", "verdict black"), ("4", "verdict red")):
         d.type(typed)
         if what == "verdict black":  # the field holds the typed number, not selected
