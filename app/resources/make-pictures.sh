@@ -4,7 +4,8 @@
 #   help.xpm     -> help.bmp       (32x16, 4 bpp, standard 16-colour palette)
 #   calbirex.xpm -> calbirex.png   (32x32 RGBA)
 #                   calbirex.ico   (one 32x32 image, 4 bpp + AND mask)
-#                   icons/calbirex-N.png (N = 16, 22, 24, 48, 64, 128, 256; RGBA)
+#                   icons/calbirex-N.png (N = 22, 24, 48, 64, 128, 256; RGBA)
+#   calbirex-16.xpm -> icons/calbirex-16.png
 #                   icons/calbirex.svg   (the 32x32 pixel art, scalable)
 #   xplanet      -> splash.jpg     (163x158 baseline JPEG, YCbCr)
 # Needs: bash, python3 (standard library only), xplanet + xplanet-images,
@@ -234,18 +235,23 @@ def write_svg(path, pixels):
                 '  <title>Calbirex</title>\n' + "\n".join(rects) + "\n</svg>\n")
 
 
-def write_icon_sizes(source, folder, sizes):
+def write_icon_sizes(source, small, folder, sizes):
+    """Every size from the 32x32 drawing, but 16x16 from its own drawing."""
     _, _, pixels = read_xpm(source)
     rows = rgba_rows(pixels)
+    width, height, small_pixels = read_xpm(small)
+    if (width, height) != (16, 16):
+        sys.exit("%s: must be 16x16, is %dx%d" % (small, width, height))
     for size in sizes:
-        write_png("%s/%s/calbirex-%d.png" % (here, folder, size), resample(rows, size))
+        picture = rgba_rows(small_pixels) if size == 16 else resample(rows, size)
+        write_png("%s/%s/calbirex-%d.png" % (here, folder, size), picture)
     write_svg("%s/%s/calbirex.svg" % (here, folder), pixels)
 
 
 write_glyph_bmp("esegui.xpm", "esegui.bmp")
 write_glyph_bmp("help.xpm", "help.bmp")
 write_icon("calbirex.xpm", "calbirex.ico", "calbirex.png")
-write_icon_sizes("calbirex.xpm", "icons", (16, 22, 24, 48, 64, 128, 256))
+write_icon_sizes("calbirex.xpm", "calbirex-16.xpm", "icons", (16, 22, 24, 48, 64, 128, 256))
 PY
 
 # ---------------------------------------------------------------------------
