@@ -248,7 +248,7 @@ void TApplication::Initialize()
             RestoreTopMosts();
     });
     // The program's icon, when it has one, is the resource MAINICON (with its other sizes).
-    const QIcon icon = LoadIcon(QStringLiteral(":/MAINICON"));
+    const QIcon icon = LoadWindowIcon(QStringLiteral(":/MAINICON"));
     if (!icon.isNull())
         QApplication::setWindowIcon(icon);
 }

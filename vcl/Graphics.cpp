@@ -122,7 +122,7 @@ QIcon LoadGlyph(const QString& path, int numGlyphs)
     return icon;
 }
 
-QIcon LoadIcon(const QString& path)
+QIcon LoadWindowIcon(const QString& path)
 {
     // Pictures are read by their suffix or content: a name without suffix given to QIcon
     // would load the MIME database only to learn its type.

@@ -63,4 +63,4 @@ QIcon LoadGlyph(const QString& path, int numGlyphs);
 
 // An icon: the picture at path and, when the resources hold them, the same icon drawn at
 // other sizes, in the folder beside it named path + "-sizes" (":/MAINICON-sizes/16.png").
-QIcon LoadIcon(const QString& path);
+QIcon LoadWindowIcon(const QString& path);
