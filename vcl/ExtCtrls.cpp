@@ -63,13 +63,24 @@ QRect TPanel::InnerRect() const
 
 namespace {
 
+// The shadow edge of a bevel: the scheme's Dark, unless that is not clearly darker than the
+// highlight edge (a high-contrast scheme may make both white); then the classic shadow grey.
+QColor BevelShadow(const QPalette& palette, const QColor& highlight)
+{
+    const QColor dark = palette.color(QPalette::Dark);
+    if (dark.lightness() < highlight.lightness() && ContrastRatio(dark, highlight) >= 2.0)
+        return dark;
+    return QColor(128, 128, 128);
+}
+
 // Draws width nested one-pixel frames; a raised one is light at top-left, dark at bottom-right.
+// The light edge is clBtnHighlight, which stays light in every scheme, so raised looks raised.
 QRect DrawBevel(QPainter& painter, QRect r, TBevelCut cut, int width, const QPalette& palette)
 {
     if (cut == bvNone)
         return r;
-    const QColor light = palette.color(QPalette::Light);
-    const QColor dark = palette.color(QPalette::Dark);
+    const QColor light = ColorToQColor(clBtnHighlight, palette);
+    const QColor dark = BevelShadow(palette, light);
     const QColor topLeft = cut == bvRaised ? light : dark;
     const QColor bottomRight = cut == bvRaised ? dark : light;
     for (int i = 0; i < width; ++i) {

@@ -286,12 +286,10 @@ void TApplication::Initialize()
         else
             RestoreTopMosts();
     });
-    // The program's icon, when it has one, is the resource MAINICON.
-    // Read as a picture, by its content: a file name without suffix given to QIcon
-    // would load the MIME database only to learn its type.
-    const QPixmap icon(QStringLiteral(":/MAINICON"));
+    // The program's icon, when it has one, is the resource MAINICON (with its other sizes).
+    const QIcon icon = LoadWindowIcon(QStringLiteral(":/MAINICON"));
     if (!icon.isNull())
-        QApplication::setWindowIcon(QIcon(icon));
+        QApplication::setWindowIcon(icon);
 }
 
 void TApplication::SetTitle(const QString& title)

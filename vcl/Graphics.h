@@ -21,7 +21,11 @@ enum TColor : std::uint32_t {
 };
 
 // The colour as painted now: system colours are looked up in the given palette.
+// clBtnHighlight stays a light colour in every scheme (see Graphics.cpp).
 QColor ColorToQColor(TColor color, const QPalette& palette);
+
+// The WCAG contrast ratio of two colours, from 1 (the same) to 21 (black on white).
+double ContrastRatio(const QColor& a, const QColor& b);
 
 // A font description. A negative Height is the height of the characters in pixels
 // (the only form the program uses).
@@ -53,5 +57,10 @@ private:
 
 // A button glyph from a bitmap holding numGlyphs square images side by side:
 // the first for the normal state, the second (if any) for the disabled state.
-// The colour of each image's bottom-left pixel is transparent.
+// The colour of each image's bottom-left pixel is transparent. The icon also holds the
+// images enlarged 2, 3 and 4 times pixel by pixel, for screens that scale by those factors.
 QIcon LoadGlyph(const QString& path, int numGlyphs);
+
+// An icon: the picture at path and, when the resources hold them, the same icon drawn at
+// other sizes, in the folder beside it named path + "-sizes" (":/MAINICON-sizes/16.png").
+QIcon LoadWindowIcon(const QString& path);
