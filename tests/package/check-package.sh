@@ -29,6 +29,11 @@ known() { dpkg-query -W calbirex >/dev/null 2>&1 && [[ $(dpkg-query -W -f='${db:
 for tool in desktop-file-validate appstreamcli python3; do
   command -v "$tool" >/dev/null || die "'$tool' not found (scripts/install-deps installs it)"
 done
+# appstreamcli compose, used only here.
+if ! dpkg-query -W -f='${Status}' appstream-compose 2>/dev/null | grep -q 'install ok installed'; then
+  "${apt[@]}" install --no-install-recommends appstream-compose >/dev/null ||
+    die "could not install appstream-compose"
+fi
 [[ $(dpkg-deb -f "$deb" Package) == calbirex ]] || die "$deb is not the calbirex package"
 ! known || die "calbirex is already installed here; remove it first (apt-get purge calbirex)"
 
@@ -118,6 +123,25 @@ done
 svg=/usr/share/icons/hicolor/scalable/apps/$icon_name.svg
 [[ -f $svg ]] && grep -q '<svg' "$svg" || fail "scalable icon missing or not SVG: $svg"
 ((failures > before_icons)) || ok "icons at 16 to 256 px and scalable in hicolor"
+
+# What a software centre makes of it: appstreamcli compose builds the catalogue entry from
+# the installed files as a distribution's catalogue builder does, and drops an application
+# without an icon of at least 64 px.
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/calbirex-compose.XXXXXX")
+files=()
+for path in "${owned[@]}"; do [[ -f $path ]] && files+=("${path#/}"); done
+tar -C / -cf - "${files[@]}" | tar -C "$scratch" -xf -
+composed=$(appstreamcli compose --no-color --origin=calbirex --result-root="$scratch/out" --prefix=/usr \
+             "$scratch" 2>&1) && status=0 || status=$?
+sed -e 's/\x1b\[[0-9;]*m//g' -e 's/^/     /' <<<"$composed"
+if [[ $status -ne 0 ]] || grep -qE '^ *[EW]: ' <<<"$composed"; then
+  fail "appstreamcli compose rejected the installed files (exit status $status)"
+elif [[ ! -f $scratch/out/usr/share/swcatalog/icons/calbirex/64x64/org.example.calbirex.png ]]; then
+  fail "the software centre catalogue has no 64 px icon"
+else
+  ok "appstreamcli compose makes a catalogue entry with a 64 px icon"
+fi
+rm -rf -- "$scratch"
 
 # --- the installed program runs ------------------------------------------------------
 
