@@ -184,11 +184,10 @@ public:
                          [this](Qt::ApplicationState state) {
                              FApplication.ActiveChanged(state == Qt::ApplicationActive);
                          });
-        // Read as a picture, by its content: a file name without suffix given to QIcon
-        // would load the MIME database only to learn its type.
-        const QPixmap icon(ResourcePath("MAINICON"));
+        // The program's icon, when it has one, is the resource MAINICON (with its other sizes).
+        const QIcon icon = LoadWindowIcon("MAINICON");
         if (!icon.isNull())
-            QApplication::setWindowIcon(QIcon(icon));
+            QApplication::setWindowIcon(icon);
     }
 
     void SetTitle(const String& title) override
