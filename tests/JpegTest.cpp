@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,15 +65,15 @@ Rgb colourAt(const std::vector<Block>& blocks, int x, int y)
     return rgb(0, 0, 0);
 }
 
-// Compresses the blocks into an in-memory baseline (or progressive) JPEG.
-std::string makeJpeg(const std::vector<Block>& blocks, bool grey, bool progressive = false)
+// Compresses the picture colourAt(x, y) into an in-memory baseline (or progressive) JPEG.
+std::string makeJpeg(const std::function<Rgb(int, int)>& colourAt, bool grey, bool progressive = false)
 {
     const int components = grey ? 1 : 3;
     std::vector<JSAMPLE> samples;
     samples.reserve(std::size_t(kWidth) * kHeight * components);
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) {
-            const Rgb c = colourAt(blocks, x, y);
+            const Rgb c = colourAt(x, y);
             samples.push_back(JSAMPLE(red(c)));
             if (!grey) {
                 samples.push_back(JSAMPLE(green(c)));
@@ -106,6 +107,11 @@ std::string makeJpeg(const std::vector<Block>& blocks, bool grey, bool progressi
     std::string data(reinterpret_cast<const char*>(buffer), size);
     std::free(buffer);
     return data;
+}
+
+std::string makeJpeg(const std::vector<Block>& blocks, bool grey, bool progressive = false)
+{
+    return makeJpeg([&blocks](int x, int y) { return colourAt(blocks, x, y); }, grey, progressive);
 }
 
 const std::string& colourJpeg()
@@ -262,6 +268,30 @@ TEST(JpegDecode, FirstBitmapDecodesAtFullSize)
                 }
         }
     }
+}
+
+// A picture of thousands of colours, like the splash picture, comes out in at most 236
+// (the 20 reserved colours of a 256-colour system palette stay free), and still close to it.
+TEST(JpegDecode, EightBitsGiveAtMost236ColoursCloseToThePicture)
+{
+    const auto gradient = [](int x, int y) {
+        return rgb(x * 255 / (kWidth - 1), y * 255 / (kHeight - 1), (x + y) * 255 / (kWidth + kHeight - 2));
+    };
+    TJPEGImage jpeg;
+    jpeg.LoadFromData(makeJpeg(gradient, false));
+    const TBitmap& image = jpeg.Bitmap(8);
+    ASSERT_EQ(image.PixelFormat(), pf8bit);
+    EXPECT_LE(image.Palette.size(), 236u);
+    EXPECT_GT(image.Palette.size(), 200u) << "the palette is made for the picture, most of it used";
+    double error = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const Rgb shown = image.Pixel(x, y), meant = gradient(x, y);
+            error += std::abs(red(shown) - red(meant)) + std::abs(green(shown) - green(meant))
+                + std::abs(blue(shown) - blue(meant));
+        }
+    const double meanError = error / (3.0 * kWidth * kHeight);
+    EXPECT_LT(meanError, 8.0) << "mean error per channel";
 }
 
 TEST(JpegDecode, TheDecodedBitmapIsKept)

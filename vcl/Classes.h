@@ -23,7 +23,6 @@ public:
     explicit TComponent(TComponent* owner);
     ~TComponent() override;
 
-    TComponent* Owner() const { return FOwner; }
     const std::vector<TComponent*>& Components() const { return FComponents; }
 
     const String& Name() const { return FName; }

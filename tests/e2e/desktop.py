@@ -40,6 +40,9 @@ PANEL_TEXT_AREA = (20, 78, 241, 22)  # inside the result panel's bevels: (20,78)
 
 POLL = 0.02  # seconds between two looks at the screen or the window list
 
+# Options of the sanitizer runtimes, passed on to the program when the caller sets them.
+SANITIZER_OPTIONS = ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")
+
 
 class DesktopError(Exception):
     """Something the desktop or the program did not do in time."""
@@ -182,8 +185,9 @@ def is_ink(p):
 class Desktop:
     """Xvfb + openbox in a temporary directory; use as a context manager."""
 
-    def __init__(self):
+    def __init__(self, screen=f"{SCREEN_W}x{SCREEN_H}x24"):
         self.dir = tempfile.mkdtemp(prefix="calbirex-e2e-")
+        self.screen = screen  # Xvfb's WIDTHxHEIGHTxDEPTH
         self.xvfb = self.wm = None
         self.display = None
         self.xd = None  # the in-process connection to the display
@@ -226,7 +230,7 @@ class Desktop:
         return os.path.join(self.dir, *parts)
 
     def _prepare_home(self):
-        for d in ("home", "config", "config-dirs", "cache", "data/applications", "run", "work"):
+        for d in ("home", "config", "config-dirs", "cache", "data/applications", "run", "work", "sanitizer"):
             os.makedirs(self._path(d), exist_ok=True)
         os.chmod(self._path("run"), 0o700)
 
@@ -274,7 +278,7 @@ class Desktop:
         rfd, wfd = os.pipe()
         try:
             self.xvfb = _spawn(["Xvfb", "-displayfd", str(wfd), "-auth", auth, "-nolisten", "tcp", "-noreset",
-                                "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x24"],
+                                "-screen", "0", self.screen],
                                self._path("xvfb.log"), self._path("work"), self._base_env(), pass_fds=(wfd,))
             os.close(wfd)
             wfd = None
@@ -333,7 +337,23 @@ class Desktop:
             BROWSER=self.browser,
             DBUS_SESSION_BUS_ADDRESS="unix:path=" + self._path("run", "no-bus"),
         )
+        # A sanitizer build writes its reports into files, which sanitizer_reports reads:
+        # a report is seen even when the program ends in a way no case looks at.
+        for name in SANITIZER_OPTIONS:
+            if os.environ.get(name):
+                env[name] = os.environ[name] + ":log_path=" + self._path("sanitizer", "report")
         return env
+
+    def sanitizer_reports(self):
+        """The sanitizer reports written since the last call (empty for a normal build)."""
+        folder = self._path("sanitizer")
+        reports = []
+        for name in sorted(os.listdir(folder)):
+            path = os.path.join(folder, name)
+            with open(path, errors="replace") as f:
+                reports.append(f"{name}:\n{f.read()}")
+            os.remove(path)
+        return reports
 
     def start(self, binary):
         app = App(self, binary, len(self._apps) + 1)
@@ -460,6 +480,15 @@ class Desktop:
                            cwd=self._path("work"), capture_output=True, timeout=5)
         return r.stdout.decode(errors="replace") if r.returncode == 0 else None
 
+    def set_clipboard(self, text):
+        """Offers text on the clipboard as another program would: xclip holds it, in the
+        background, until someone else takes the clipboard."""
+        subprocess.run(["xclip", "-i", "-selection", "clipboard"], input=text.encode(), env=self._base_env(),
+                       cwd=self._path("work"), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       timeout=10, check=True)
+        if self.wait_selection(text) != text:
+            raise DesktopError("xclip did not offer the text on the clipboard")
+
     def wait_selection(self, expected, which="clipboard", timeout=3.0):
         """Polls a selection until it reads `expected` (the program sets it asynchronously);
         returns what it read last."""
@@ -485,6 +514,11 @@ class App:
     def windows(self, title):
         """Visible windows of this program whose title is exactly `title`."""
         return self.desktop.xd.find(self.pid, title)
+
+    def any_windows(self):
+        """Visible windows of this program, whatever their title."""
+        xd = self.desktop.xd
+        return [w for w in xd.all_windows() if xd.cardinals(w, "_NET_WM_PID") == [self.pid] and xd.viewable(w)]
 
     def window(self, title, timeout=10.0):
         """Waits for the visible window titled `title` and returns its id."""

@@ -61,7 +61,8 @@ public:
     virtual TSize TextExtent(const String& text) const = 0;
 };
 
-// A native one-line edit field, text at its top left. On getting the focus it calls
+// A native one-line edit field, text at its top left, holding text of any length (no limit
+// that would cut a long paste into another number). On getting the focus it calls
 // the front's FocusIn with the reason.
 class TEditPeer : public TControlPeer {
 public:

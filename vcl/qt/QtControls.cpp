@@ -10,6 +10,8 @@
 #include <QTimerEvent>
 #include <QToolButton>
 
+#include <limits>
+
 // The key as the front knows it, and whether Shift, Ctrl, Alt or Meta was held.
 TKey ToKey(const QKeyEvent* event, bool& modified)
 {
@@ -74,7 +76,13 @@ protected:
 
 class QtEdit : public QtControl<QLineEdit, TEditPeer> {
 public:
-    QtEdit(TEdit& edit, QWidget* parent) : QtControl(edit, parent) { setAlignment(Qt::AlignLeft | Qt::AlignTop); }
+    QtEdit(TEdit& edit, QWidget* parent) : QtControl(edit, parent)
+    {
+        setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        // QLineEdit would cut a paste at 32,767 characters without a word, and the
+        // shortened text could give another number.
+        setMaxLength(std::numeric_limits<int>::max());
+    }
 
     String Text() const override { return FromQString(text()); }
     void SetText(const String& text) override { setText(ToQString(text)); }

@@ -1,5 +1,6 @@
 // The peers of the windows and of the application object.
 #include "QtControl.h"
+#include "QtDisplay.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -134,6 +135,7 @@ public:
     {
         if (!QApplication::instance())
             FApp = std::make_unique<QApplication>(FArgc, FArgv);
+        RequirePaintableDisplay();
         QApplication::setQuitOnLastWindowClosed(false);
         // The classic dialog font is rare outside Windows: stand-ins with close metrics.
         QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
