@@ -98,6 +98,9 @@ cmd_prefix() {
 cmd_start() {
   cmd_prefix >/dev/null
   "$wineserver" -p
+  # Start Wine's services now, away from any caller's pipes: started by the first program
+  # instead, they would keep its stdout open (and a test runner waiting) while the server lasts.
+  env -u DISPLAY -u WAYLAND_DISPLAY "$wine64" cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
 }
 
 cmd_stop() {
