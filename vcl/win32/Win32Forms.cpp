@@ -82,12 +82,13 @@ void Win32Form::Show()
             // The hidden owner window carries the taskbar button: it is shown, with no size.
             ShowWindow(OwnerWindow(), SW_SHOWNOACTIVATE);
             // The show command the program was started with counts for the main window:
-            // maximised shows it maximised, minimised minimises the whole program instead.
+            // maximised shows it maximised, minimised minimises the whole program instead
+            // (SW_SHOWMINNOACTIVE from a shortcut, SW_SHOWMINIMIZED from "start /min").
             STARTUPINFOW start{};
             start.cb = sizeof start;
             GetStartupInfoW(&start);
             const int command = (start.dwFlags & STARTF_USESHOWWINDOW) ? start.wShowWindow : SW_SHOWNORMAL;
-            if (command == SW_SHOWMINNOACTIVE) {
+            if (command == SW_SHOWMINNOACTIVE || command == SW_SHOWMINIMIZED || command == SW_MINIMIZE) {
                 FPending = true;
                 ShowWindow(OwnerWindow(), SW_SHOWMINNOACTIVE);
                 return;
