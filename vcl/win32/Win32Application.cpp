@@ -1,6 +1,10 @@
 // The application's peer: the hidden owner window and the message loop.
 #include "Win32Forms.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+
 namespace {
 
 const wchar_t* const ApplicationClass = L"CalbirexApplication";
@@ -67,6 +71,15 @@ public:
                                   WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
                                   GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0,
                                   nullptr, nullptr, Instance(), nullptr);
+        if (!FWindow) {
+            // No window station to draw on (Wine without an X display, say): one clear line.
+            wchar_t path[MAX_PATH] = L"";
+            GetModuleFileNameW(nullptr, path, MAX_PATH);
+            const wchar_t* name = wcsrchr(path, L'\\') ? wcsrchr(path, L'\\') + 1 : path;
+            std::fprintf(stderr, "%s: cannot create windows: no display to show them on\n",
+                         Narrow(name).c_str());
+            std::exit(1);
+        }
         theApplication = this;
     }
 
