@@ -38,6 +38,11 @@ def wine_env(command, *args):
 class WineDesktop(dt.Desktop):
     """A Desktop whose start() runs a Windows executable of the given triplet."""
 
+    SELECT_ALL = ("End", "shift+Home")  # the classic EDIT control has no Ctrl+A
+    # Under Wine the splash reaches the X screen later after its timer started, and the program
+    # starts in seconds on a busy machine: catching its half second takes more tries.
+    SPLASH_ATTEMPTS = 8
+
     def __init__(self, triplet):
         if triplet not in LOADERS:
             raise ValueError(f"unknown triplet: {triplet}")
@@ -68,20 +73,62 @@ class WineDesktop(dt.Desktop):
                    WINEDLLOVERRIDES="mscoree=d;mshtml=d;winemenubuilder.exe=d")
         return env
 
+    def box_modal(self, app, main, box):
+        """Wine tells the window manager nothing of modality: a click on "Esegui" while the box
+        is open must do nothing (with "abc" in the field it would bring a second box)."""
+        title = self.xd.title(box)
+        self.click(*app.client_point(main, dt.ESEGUI_BUTTON))
+        time.sleep(1.0)
+        boxes = app.windows(title)
+        return boxes == [box], f"a click on 'Esegui' meanwhile left {len(boxes)} '{title}' box(es)"
+
     def start(self, exe, *args):
-        app = WineApp(self, exe, len(self._apps) + 1, args)
+        app = WineApp(self, len(self._apps) + 1, [os.path.abspath(exe), *args])
         self._apps.append(app)
         return app
+
+    def start_shell(self, exe, *options):
+        """Starts exe through Wine's `start` with the given options (/max, /min), waiting for
+        it: the process started here is start.exe, whose exit code is the program's."""
+        app = ShellStartedApp(self, len(self._apps) + 1, ["start", "/wait", *options, "/unix", os.path.abspath(exe)])
+        self._apps.append(app)
+        return app
+
+    def wine(self, *args):
+        """Runs a Wine program of the prefix (reg, ...) to its end; returns its output."""
+        r = subprocess.run([LOADERS["x86_64-w64-mingw32"], *args], env=self.app_env(), cwd=self._path("work"),
+                           stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
+        if r.returncode != 0:
+            raise dt.DesktopError(f"wine {' '.join(args)} failed: {r.stderr.decode(errors='replace').strip()}")
+        return r.stdout.decode(errors="replace")
 
 
 class WineApp(dt.App):
     """One run of a Windows executable on a WineDesktop."""
 
-    def __init__(self, desktop, exe, number, args=()):
+    def __init__(self, desktop, number, wine_args):
         self.desktop = desktop
         self.log_name = f"calbirex-{number}.log"
         self.timeline = ""
         self.started = time.monotonic()
-        argv = [LOADERS[desktop.triplet], os.path.abspath(exe), *args]
+        argv = [LOADERS[desktop.triplet], *wine_args]
         self.proc = dt._spawn(argv, desktop._path(self.log_name), desktop._path("work"), desktop.app_env())
         self.pid = self.proc.pid
+
+    def peak_memory_kib(self):
+        """VmHWM of the program's process: the peak resident memory Linux counts for it (for
+        the 32-bit program that process is qemu-i386 running Wine running the program)."""
+        with open(f"/proc/{self.pid}/status") as f:
+            for line in f:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1])
+        raise dt.DesktopError(f"no VmHWM in /proc/{self.pid}/status")
+
+
+class ShellStartedApp(WineApp):
+    """A run of the program through `start /wait <options> /unix <exe>`. Its windows belong to
+    another process than the one started here; on this private desktop the titles are enough."""
+
+    def windows(self, title):
+        xd = self.desktop.xd
+        return [w for w in xd.all_windows() if xd.title(w) == title and xd.viewable(w)]

@@ -114,13 +114,14 @@ void RegisterClasses()
         form.cbSize = sizeof form;
         form.lpfnWndProc = WindowProc;
         form.hInstance = Instance();
-        form.hIcon = LoadIconW(Instance(), L"MAINICON");
+        // No class icon: a dialog frame would show it in its caption. The taskbar button and
+        // Alt+Tab take the icon of the application's owner window.
+        form.hIcon = nullptr;
         form.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
         form.lpszClassName = FormClass;
         RegisterClassExW(&form);
 
         WNDCLASSEXW control = form;
-        control.hIcon = nullptr;
         control.style = CS_DBLCLKS;
         control.lpszClassName = ControlClass;
         RegisterClassExW(&control);
