@@ -231,9 +231,10 @@ def main(argv):
         ("help and mail link", lambda d, c: suite.case_help(d, exe, c, address)),
         ("help box: close box and Y", lambda d, c: case_help_keys(d, exe, c, address)),
         ("closing", lambda d, c: suite.case_closing(d, exe, c)),
-        # Wine's EDIT takes time that grows with the square of the length (100,002 characters:
-        # a minute from the click to the verdict); 40,002 are still beyond EDIT's usual limit.
-        ("long paste", lambda d, c: suite.case_long_paste(d, exe, c, zeros=40000, timeout=60)),
+        # The time from the click to the verdict grows with the square of the text's length under
+        # Wine (x86_64: 1.4 s for 10,002 characters, 64 s for 100,002; i686 through qemu: 39 s
+        # for 40,002); 34,002 are still beyond a classic EDIT's usual 30,000 (or 32,767).
+        ("long paste", lambda d, c: suite.case_long_paste(d, exe, c, zeros=34000, timeout=150)),
         ("taskbar owner window", lambda d, c: case_owner_window(d, exe, c)),
         ("dialog frame", lambda d, c: case_dialog_frame(d, exe, c)),
         ("start maximised", lambda d, c: case_start_maximised(d, exe, c)),
