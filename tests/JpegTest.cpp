@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include <jpeglib.h>
@@ -47,15 +48,15 @@ QRgb colourAt(const std::vector<Block>& blocks, int x, int y)
     return qRgb(0, 0, 0);
 }
 
-// Compresses the blocks into an in-memory baseline (or progressive) JPEG.
-QByteArray makeJpeg(const std::vector<Block>& blocks, bool grey, bool progressive = false)
+// Compresses the picture colourAt(x, y) into an in-memory baseline (or progressive) JPEG.
+QByteArray makeJpeg(const std::function<QRgb(int, int)>& colourAt, bool grey, bool progressive = false)
 {
     const int components = grey ? 1 : 3;
     std::vector<JSAMPLE> samples;
     samples.reserve(std::size_t(kWidth) * kHeight * components);
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) {
-            const QRgb c = colourAt(blocks, x, y);
+            const QRgb c = colourAt(x, y);
             samples.push_back(JSAMPLE(qRed(c)));
             if (!grey) {
                 samples.push_back(JSAMPLE(qGreen(c)));
@@ -89,6 +90,11 @@ QByteArray makeJpeg(const std::vector<Block>& blocks, bool grey, bool progressiv
     QByteArray data(reinterpret_cast<const char*>(buffer), qsizetype(size));
     std::free(buffer);
     return data;
+}
+
+QByteArray makeJpeg(const std::vector<Block>& blocks, bool grey, bool progressive = false)
+{
+    return makeJpeg([&blocks](int x, int y) { return colourAt(blocks, x, y); }, grey, progressive);
 }
 
 const QByteArray& colourJpeg()
@@ -242,6 +248,30 @@ TEST(JpegDecode, FirstBitmapDecodesAtFullSize)
                 }
         }
     }
+}
+
+// A picture of thousands of colours, like the splash picture, comes out in at most 236
+// (the 20 reserved colours of a 256-colour system palette stay free), and still close to it.
+TEST(JpegDecode, EightBitsGiveAtMost236ColoursCloseToThePicture)
+{
+    const auto gradient = [](int x, int y) {
+        return qRgb(x * 255 / (kWidth - 1), y * 255 / (kHeight - 1), (x + y) * 255 / (kWidth + kHeight - 2));
+    };
+    TJPEGImage jpeg;
+    jpeg.LoadFromData(makeJpeg(gradient, false));
+    const QImage& image = jpeg.Bitmap(8);
+    ASSERT_EQ(image.format(), QImage::Format_Indexed8);
+    EXPECT_LE(image.colorCount(), 236);
+    EXPECT_GT(image.colorCount(), 200) << "the palette is made for the picture, most of it used";
+    double error = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const QRgb shown = image.pixel(x, y), meant = gradient(x, y);
+            error += std::abs(qRed(shown) - qRed(meant)) + std::abs(qGreen(shown) - qGreen(meant))
+                + std::abs(qBlue(shown) - qBlue(meant));
+        }
+    const double meanError = error / (3.0 * kWidth * kHeight);
+    EXPECT_LT(meanError, 8.0) << "mean error per channel";
 }
 
 TEST(JpegDecode, TheDecodedBitmapIsKept)

@@ -1,10 +1,12 @@
 #include "Forms.h"
 
 #include "Dialogs.h"
+#include "Display.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 TApplication* Application = nullptr;
 
@@ -50,7 +53,15 @@ void TForm::SetFormStyle(TFormStyle style)
 
 void TForm::SetClientSize(int width, int height)
 {
-    setFixedSize(width, height);
+    // On Wayland Qt draws the title bar itself, always with a maximise button, and a
+    // compositor may maximise any window; one that then keeps its size breaks the protocol
+    // and loses its connection. There the window may grow, and its controls stay in place.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        setMinimumSize(width, height);
+        resize(width, height);
+    } else {
+        setFixedSize(width, height);
+    }
 }
 
 void TForm::UpdateWindowFlags()
@@ -212,6 +223,25 @@ void TForm::keyPressEvent(QKeyEvent* event)
 
 // ---- TApplication ------------------------------------------------------------
 
+namespace {
+
+// The window system to start the toolkit on (empty: Qt's own choice, or the user's).
+// Without a display that answers the program ends here, with one line on stderr and
+// exit code 1, instead of the toolkit's abort.
+QByteArray ChooseDisplayOrExit(const char* argv0)
+{
+    const TDisplayChoice choice = ChooseDisplay([](const char* name) { return qgetenv(name); });
+    if (!choice.Problem.isEmpty()) {
+        const QString program = QFileInfo(QString::fromLocal8Bit(argv0 ? argv0 : "")).fileName();
+        std::fprintf(stderr, "%s: cannot open a display: %s (without a screen: xvfb-run -a %s)\n",
+                     qPrintable(program), qPrintable(choice.Problem), qPrintable(program));
+        std::exit(1);
+    }
+    return choice.Platform;
+}
+
+} // namespace
+
 TApplication::TApplication(int& argc, char** argv) : FArgc(argc), FArgv(argv)
 {
     Application = this;
@@ -229,8 +259,17 @@ TApplication::~TApplication()
 
 void TApplication::Initialize()
 {
-    if (!QApplication::instance())
+    if (!QApplication::instance()) {
+        const QByteArray platform = ChooseDisplayOrExit(FArgc > 0 ? FArgv[0] : nullptr);
+        // Qt reads the choice once, while it starts; programs started later (the mail
+        // link's) make their own.
+        if (!platform.isEmpty())
+            qputenv("QT_QPA_PLATFORM", platform);
         FApp = std::make_unique<QApplication>(FArgc, FArgv);
+        if (!platform.isEmpty())
+            qunsetenv("QT_QPA_PLATFORM");
+    }
+    RequirePaintableDisplay();
     QApplication::setQuitOnLastWindowClosed(false);
     // The classic dialog font is rare outside Windows: stand-ins with close metrics.
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),

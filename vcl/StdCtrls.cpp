@@ -3,6 +3,8 @@
 #include <QFocusEvent>
 #include <QPainter>
 
+#include <limits>
+
 TLabel::TLabel(TControl* parent) : QLabel(parent->Widget()), TControl(this, parent)
 {
     setTextFormat(Qt::PlainText);
@@ -58,6 +60,9 @@ void TLabel::changeEvent(QEvent* event)
 TEdit::TEdit(TControl* parent) : QLineEdit(parent->Widget()), TWinControl(this, parent)
 {
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The field holds whatever is typed or pasted. QLineEdit would cut a paste at 32,767
+    // characters without a word, and the shortened text could give another number.
+    setMaxLength(std::numeric_limits<int>::max());
     SetTabStop(true);
 }
 

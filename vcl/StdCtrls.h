@@ -31,7 +31,7 @@ private:
 
 // A one-line edit field. It selects its whole text whenever it becomes its window's
 // focused control by the keyboard or by the program, not by a mouse click, and not
-// when its window is merely activated again.
+// when its window is merely activated again. It holds text of any length.
 class TEdit : public QLineEdit, public TWinControl {
     Q_OBJECT
 public:

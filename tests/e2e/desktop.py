@@ -40,6 +40,9 @@ PANEL_TEXT_AREA = (20, 78, 241, 22)  # inside the result panel's bevels: (20,78)
 
 POLL = 0.02  # seconds between two looks at the screen or the window list
 
+# Options of the sanitizer runtimes, passed on to the program when the caller sets them.
+SANITIZER_OPTIONS = ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")
+
 
 class DesktopError(Exception):
     """Something the desktop or the program did not do in time."""
@@ -182,11 +185,14 @@ def is_ink(p):
 class Desktop:
     """Xvfb + openbox in a temporary directory; use as a context manager."""
 
-    def __init__(self):
+    def __init__(self, depth=24):
         self.dir = tempfile.mkdtemp(prefix="calbirex-e2e-")
+        self.depth = depth  # bits per pixel of Xvfb's screen
         self.xvfb = self.wm = None
         self.display = None
+        self.screen_size = (SCREEN_W, SCREEN_H)  # of the X server; the pictures are SCREEN_W x SCREEN_H
         self.xd = None  # the in-process connection to the display
+        self.app_xd = None  # where the program's X windows are: the same display here
         self.mail_log = os.path.join(self.dir, "mail-handler.log")
         self.browser_log = os.path.join(self.dir, "browser.log")
         self._apps = []
@@ -226,7 +232,7 @@ class Desktop:
         return os.path.join(self.dir, *parts)
 
     def _prepare_home(self):
-        for d in ("home", "config", "config-dirs", "cache", "data/applications", "run", "work"):
+        for d in ("home", "config", "config-dirs", "cache", "data/applications", "run", "work", "sanitizer"):
             os.makedirs(self._path(d), exist_ok=True)
         os.chmod(self._path("run"), 0o700)
 
@@ -274,7 +280,7 @@ class Desktop:
         rfd, wfd = os.pipe()
         try:
             self.xvfb = _spawn(["Xvfb", "-displayfd", str(wfd), "-auth", auth, "-nolisten", "tcp", "-noreset",
-                                "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x24"],
+                                "-screen", "0", "{}x{}x{}".format(*self.screen_size, self.depth)],
                                self._path("xvfb.log"), self._path("work"), self._base_env(), pass_fds=(wfd,))
             os.close(wfd)
             wfd = None
@@ -294,7 +300,7 @@ class Desktop:
                 os.close(wfd)
         self.display = ":" + number.decode().strip()
         self._xauth(auth, self.display, cookie)
-        self.xd = XDisplay(self.display, cookie)
+        self.xd = self.app_xd = XDisplay(self.display, cookie)
 
     def _xauth(self, auth, display, cookie):
         r = subprocess.run(["xauth", "-q", "-f", auth, "add", display, "MIT-MAGIC-COOKIE-1", cookie],
@@ -333,7 +339,23 @@ class Desktop:
             BROWSER=self.browser,
             DBUS_SESSION_BUS_ADDRESS="unix:path=" + self._path("run", "no-bus"),
         )
+        # A sanitizer build writes its reports into files, which sanitizer_reports reads:
+        # a report is seen even when the program ends in a way no case looks at.
+        for name in SANITIZER_OPTIONS:
+            if os.environ.get(name):
+                env[name] = os.environ[name] + ":log_path=" + self._path("sanitizer", "report")
         return env
+
+    def sanitizer_reports(self):
+        """The sanitizer reports written since the last call (empty for a normal build)."""
+        folder = self._path("sanitizer")
+        reports = []
+        for name in sorted(os.listdir(folder)):
+            path = os.path.join(folder, name)
+            with open(path, errors="replace") as f:
+                reports.append(f"{name}:\n{f.read()}")
+            os.remove(path)
+        return reports
 
     def start(self, binary):
         app = App(self, binary, len(self._apps) + 1)
@@ -390,14 +412,14 @@ class Desktop:
 
     def geometry(self, win):
         """(x, y, width, height) of a window's inside, in screen coordinates."""
-        g = self.xd.geometry(win)
+        g = self.app_xd.geometry(win)
         if g is None:
             raise DesktopError(f"window {win} is gone")
         return g
 
     def frame_extents(self, win):
         """(left, right, top, bottom) the window manager adds around the window."""
-        ext = self.xd.cardinals(win, "_NET_FRAME_EXTENTS")
+        ext = self.app_xd.cardinals(win, "_NET_FRAME_EXTENTS")
         return tuple(ext) if ext and len(ext) == 4 else (0, 0, 0, 0)
 
     def frame_geometry(self, win):
@@ -407,11 +429,11 @@ class Desktop:
 
     def wm_state(self, win):
         """The names in the window's _NET_WM_STATE (ABOVE, MODAL, ...)."""
-        return [n.replace("_NET_WM_STATE_", "") for n in self.xd.atoms(win, "_NET_WM_STATE")]
+        return [n.replace("_NET_WM_STATE_", "") for n in self.app_xd.atoms(win, "_NET_WM_STATE")]
 
     def size_limits(self, win):
         """(min width, min height, max width, max height) from WM_NORMAL_HINTS; None where unset."""
-        hints = self.xd.cardinals(win, "WM_NORMAL_HINTS") or []
+        hints = self.app_xd.cardinals(win, "WM_NORMAL_HINTS") or []
         if len(hints) < 9:
             return None
         flags = hints[0]
@@ -420,7 +442,7 @@ class Desktop:
         return mins + maxs
 
     def active_window(self):
-        active = self.xd.cardinals(self.xd.root, "_NET_ACTIVE_WINDOW")
+        active = self.app_xd.cardinals(self.app_xd.root, "_NET_ACTIVE_WINDOW")
         return active[0] if active else None
 
     def activate(self, win):
@@ -456,9 +478,18 @@ class Desktop:
 
     def selection(self, which="clipboard"):
         """The text of an X selection, or None when nobody holds it."""
-        r = subprocess.run(["xclip", "-o", "-selection", which, "-t", "UTF8_STRING"], env=self._base_env(),
+        r = subprocess.run(["xclip", "-o", "-selection", which, "-t", "UTF8_STRING"], env=self.app_env(),
                            cwd=self._path("work"), capture_output=True, timeout=5)
         return r.stdout.decode(errors="replace") if r.returncode == 0 else None
+
+    def set_clipboard(self, text):
+        """Offers text on the clipboard as another program would: xclip holds it, in the
+        background, until someone else takes the clipboard."""
+        subprocess.run(["xclip", "-i", "-selection", "clipboard"], input=text.encode(), env=self._base_env(),
+                       cwd=self._path("work"), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       timeout=10, check=True)
+        if self.wait_selection(text) != text:
+            raise DesktopError("xclip did not offer the text on the clipboard")
 
     def wait_selection(self, expected, which="clipboard", timeout=3.0):
         """Polls a selection until it reads `expected` (the program sets it asynchronously);
@@ -484,7 +515,12 @@ class App:
 
     def windows(self, title):
         """Visible windows of this program whose title is exactly `title`."""
-        return self.desktop.xd.find(self.pid, title)
+        return self.desktop.app_xd.find(self.pid, title)
+
+    def any_windows(self):
+        """Visible windows of this program, whatever their title."""
+        xd = self.desktop.xd
+        return [w for w in xd.all_windows() if xd.cardinals(w, "_NET_WM_PID") == [self.pid] and xd.viewable(w)]
 
     def window(self, title, timeout=10.0):
         """Waits for the visible window titled `title` and returns its id."""

@@ -13,6 +13,7 @@ import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import boxes  # noqa: E402
 import desktop as dt  # noqa: E402
 from desktop import (ESEGUI_BUTTON, HELP_BUTTON, MAIN_TITLE, SCREEN_H, SCREEN_W,  # noqa: E402
                      SPLASH_TITLE, DesktopError)
@@ -347,6 +348,58 @@ def case_closing(d, binary, case):
                f"afterwards: exit code {code} after {took:.2f} s (expected 0 within 1 s); {app.log()}")
 
 
+def case_long_paste(d, binary, case):
+    """A paste far beyond QLineEdit's usual 32,767 characters is taken whole: 100,000 zeros
+    and then 97 are 97, a prime. Afterwards the program still ends cleanly."""
+    app = d.start(binary)
+    win = app.ready()
+    text = "0" * 100000 + "97"
+    d.set_clipboard(text)
+    before = app.panel(win).data
+    began = time.monotonic()
+    d.key("ctrl+v")  # the field has the focus with its "1" selected: the paste replaces it
+    d.click(*app.client_point(win, ESEGUI_BUTTON))
+    img, changed = app.wait_panel(win, lambda i: i.data != before and has_text(i), timeout=20)
+    took = time.monotonic() - began
+    case.check(changed and BLACK_TEXT[1](img),
+               f"pasted 100,002 characters: black verdict, the prime 97 ({describe_panel(img)}), "
+               f"{took:.2f} s from Ctrl+V to the verdict",
+               f"pasted 100,002 characters: expected the black verdict for 97, saw {describe_panel(img)} "
+               f"(a cut text is all zeros: red)")
+    d.key("ctrl+c")
+    copied = d.wait_selection(text, timeout=10) or ""
+    case.check(copied == text, "the field holds all 100,002 characters, selected",
+               f"Ctrl+C copied {len(copied)} characters ({copied[:8]!r}...{copied[-8:]!r}), expected the "
+               f"100,002 pasted ones")
+    d.key("alt+F4")
+    code = app.wait_exit(10)
+    case.check(code == 0, "Alt+F4 ended it with exit code 0", f"Alt+F4: exit code {code}; {app.log()}")
+
+
+def case_8bit_display(binary, case):
+    """On a display of 8 bits per pixel, where Qt has nothing to paint with, the program says
+    so in one line and ends with exit code 1 before showing any window."""
+    with dt.Desktop(depth=8) as d:
+        info = d.x(["xdpyinfo"])
+        case.require("depth of root window:    8 planes" in info, "the display has 8 bits per pixel",
+                     "the display was meant to have 8 bits per pixel; xdpyinfo says otherwise")
+        app = d.start(binary)
+        shown = set()
+        deadline = time.monotonic() + 30
+        while app.proc.poll() is None and time.monotonic() < deadline:
+            shown.update(app.any_windows())
+            time.sleep(dt.POLL)
+        code = app.wait_exit(1)
+        lines = [line for line in app.log().splitlines() if line.strip()]
+        case.check(code == 1, "exit code 1", f"exit code {code} (None: still running after 30 s)")
+        case.check(len(lines) == 1 and "8 bits per pixel" in lines[0],
+                   f"one line on stderr: {lines[0] if lines else None!r}",
+                   f"expected one line about the 8-bit display on stderr, saw: {app.log()}")
+        case.check(not shown, "no window was shown", f"windows were shown: {sorted(shown)}")
+        for report in d.sanitizer_reports():
+            case.check(False, "", "sanitizer report:\n" + report)
+
+
 # --- driver --------------------------------------------------------------------------
 
 
@@ -362,7 +415,10 @@ def main(argv):
         ("verdicts", lambda d, c: case_verdicts(d, binary, c)),
         ("bad input", lambda d, c: case_bad_input(d, binary, c)),
         ("help and mail link", lambda d, c: case_help(d, binary, c, address)),
+        ("minimised box", lambda d, c: boxes.case_minimised_box(d, binary, c)),
         ("closing", lambda d, c: case_closing(d, binary, c)),
+        ("long paste", lambda d, c: case_long_paste(d, binary, c)),
+        ("8-bit display", lambda d, c: case_8bit_display(binary, c)),
     ]
     failed = []
     began = time.monotonic()
@@ -383,6 +439,8 @@ def main(argv):
                 traceback.print_exc()
             finally:
                 d.stop_apps()
+            for report in d.sanitizer_reports():
+                case.check(False, "", "sanitizer report:\n" + report)
             if case.failures:
                 failed.append(name)
                 print(f"FAIL {name}: {'; '.join(case.failures)}", flush=True)

@@ -1,6 +1,7 @@
 // The class library's own rules, on small windows made here.
 #include "Buttons.h"
 #include "Dialogs.h"
+#include "Display.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "StdCtrls.h"
@@ -283,6 +284,15 @@ TEST_F(Layer, AlignedChildrenFillTheirParent)
     form->Panel->SetBounds(0, 0, 100, 40);
     EXPECT_EQ(bottom->geometry(), QRect(5, 23, 90, 12));
     EXPECT_EQ(client->geometry(), QRect(5, 5, 90, 18));
+}
+
+// The start-up probe must not refuse a display Qt paints on; that it refuses an 8-bit X
+// display is checked end to end. It leaves no window behind.
+TEST(Display, WindowsCanBePaintedHere)
+{
+    const qsizetype windows = QGuiApplication::allWindows().size();
+    EXPECT_TRUE(WindowsCanBePainted());
+    EXPECT_EQ(QGuiApplication::allWindows().size(), windows);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 #include "ModalBoxes.h"
 
+#include <QClipboard>
 #include <QFontInfo>
 
 namespace {
@@ -88,6 +89,18 @@ TEST_F(MainWindow, ClickShowsTheVerdictAndGivesTheFocusBack)
             EXPECT_EQ(MainForm->Edit1->SelText(), typed) << c.typed;
         }
     }
+}
+
+TEST_F(MainWindow, APastedTextIsCheckedWhole)
+{
+    // Longer than QLineEdit's usual limit of 32,767 characters, where a cut would leave only zeros.
+    const QString pasted = QString(100000, u'0') + QStringLiteral("97");
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keyClick(MainForm->Edit1, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(MainForm->Edit1->Text().size(), pasted.size());
+    QTest::mouseClick(MainForm->Eseguibtn, Qt::LeftButton);
+    EXPECT_EQ(MainForm->Pannello->Caption(), QStringLiteral("SI...97... è un numero primo !"));
+    EXPECT_EQ(MainForm->Edit1->SelText(), pasted);
 }
 
 TEST_F(MainWindow, BadTextShowsTheErrorBoxAndResets)
