@@ -38,21 +38,26 @@ def wine_env(command, *args):
 class WineDesktop(dt.Desktop):
     """A Desktop whose start() runs a Windows executable of the given triplet."""
 
-    def __init__(self, triplet):
+    def __init__(self, triplet, depth=24):
         if triplet not in LOADERS:
             raise ValueError(f"unknown triplet: {triplet}")
-        super().__init__()
+        super().__init__(depth)
         self.triplet = triplet
         self.prefix = subprocess.run([WINE_ENV, "prefix"], check=True, capture_output=True, text=True,
                                      timeout=600).stdout.strip()
         self._registered_here = False
 
     def __enter__(self):
-        if self.triplet.startswith("i686") and not os.path.exists(BINFMT_ENTRY):
-            wine_env("binfmt-on")
-            self._registered_here = True
-        wine_env("start")
-        return super().__enter__()
+        super().__enter__()
+        try:
+            if self.triplet.startswith("i686") and not os.path.exists(BINFMT_ENTRY):
+                wine_env("binfmt-on")
+                self._registered_here = True
+            wine_env("start")
+        except BaseException:
+            self.close()
+            raise
+        return self
 
     def close(self):
         self.stop_apps()
