@@ -60,12 +60,16 @@ TRect TPanel::InnerRect() const
 namespace {
 
 // Draws width nested one-pixel frames; a raised one is light at top-left, dark at bottom-right.
+// The light edge is clBtnHighlight, which stays light in every scheme, so raised looks raised.
 TRect DrawBevel(TCanvas& canvas, TRect r, TBevelCut cut, int width)
 {
     if (cut == bvNone)
         return r;
-    const TColor topLeft = cut == bvRaised ? clBtnHighlight : clBtnShadow;
-    const TColor bottomRight = cut == bvRaised ? clBtnShadow : clBtnHighlight;
+    const TRGB highlight = canvas.ColorToRGB(clBtnHighlight);
+    const TColor light = RGBToColor(highlight);
+    const TColor dark = RGBToColor(BevelShadow(canvas.ColorToRGB(clBtnShadow), highlight));
+    const TColor topLeft = cut == bvRaised ? light : dark;
+    const TColor bottomRight = cut == bvRaised ? dark : light;
     for (int i = 0; i < width; ++i) {
         canvas.FillRect({r.Left, r.Top, r.Right, r.Top + 1}, topLeft);
         canvas.FillRect({r.Left, r.Top, r.Left + 1, r.Bottom}, topLeft);

@@ -1,5 +1,61 @@
 #include "Graphics.h"
 
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+int Red(TRGB c) { return int(c >> 16 & 0xFF); }
+int Green(TRGB c) { return int(c >> 8 & 0xFF); }
+int Blue(TRGB c) { return int(c & 0xFF); }
+
+// Relative luminance of a colour as WCAG defines it, 0 for black to 1 for white.
+double Luminance(TRGB color)
+{
+    const auto linear = [](int c) {
+        const double v = c / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(Red(color)) + 0.7152 * linear(Green(color)) + 0.0722 * linear(Blue(color));
+}
+
+// HSL lightness, 0 to 255.
+int Lightness(TRGB c)
+{
+    return (std::max({Red(c), Green(c), Blue(c)}) + std::min({Red(c), Green(c), Blue(c)}) + 1) / 2;
+}
+
+constexpr TRGB black = 0x000000;
+constexpr TRGB red = 0xFF0000;
+constexpr TRGB white = 0xFFFFFF;
+constexpr TRGB classicShadow = 0x808080;
+
+} // namespace
+
+double ContrastRatio(TRGB a, TRGB b)
+{
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TRGB ColorToRGB(TColor color, const std::function<TRGB(TColor)>& scheme)
+{
+    if (!(color & 0x80000000u))
+        return TRGB(color & 0xFF) << 16 | (color & 0xFF00) | (color >> 16 & 0xFF);  // stored blue-green-red
+    const TRGB own = scheme(color);
+    if (color == clBtnHighlight && (ContrastRatio(own, black) < 15.0 || ContrastRatio(own, red) < 3.9))
+        return white;
+    return own;
+}
+
+TRGB BevelShadow(TRGB schemeShadow, TRGB highlight)
+{
+    if (Lightness(schemeShadow) < Lightness(highlight) && ContrastRatio(schemeShadow, highlight) >= 2.0)
+        return schemeShadow;
+    return classicShadow;
+}
+
 void TFont::SetName(const String& name)
 {
     FName = name;

@@ -8,7 +8,7 @@
 #include <vector>
 
 // A colour: either a fixed RGB value (stored as 0x00BBGGRR) or a system colour
-// (high bit set), which the backend looks up in the desktop's colour scheme when painted.
+// (high bit set), which follows the desktop's colour scheme (see ColorToRGB).
 enum TColor : std::uint32_t {
     clBlack = 0x000000,
     clRed = 0x0000FF,
@@ -18,6 +18,30 @@ enum TColor : std::uint32_t {
     clBtnShadow = 0x80000010,
     clBtnHighlight = 0x80000014,
 };
+
+// A colour as painted: 0x00RRGGBB.
+using TRGB = std::uint32_t;
+
+inline TColor RGBToColor(TRGB rgb)
+{
+    return TColor((rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF));
+}
+
+// The colour painted for color. A fixed colour is itself; a system colour is what the
+// desktop's scheme gives (scheme, asked only for system colours), except clBtnHighlight:
+// programs paint fixed black and red text on it (the verdict does), which works because the
+// 3-D highlight is white or nearly so in every Windows scheme. A scheme's highlight is kept
+// when black and red keep on it the contrast they have on white (15:1 and 3.9:1); dark
+// schemes, whose highlight is dark or mid grey, get white.
+TRGB ColorToRGB(TColor color, const std::function<TRGB(TColor)>& scheme);
+
+// The shadow edge of a bevel beside its highlight edge: the scheme's shadow, unless that is
+// not clearly darker than the highlight (a high-contrast scheme may make both white); then
+// the classic shadow grey.
+TRGB BevelShadow(TRGB schemeShadow, TRGB highlight);
+
+// The WCAG contrast ratio of two colours, from 1 (the same) to 21 (black on white).
+double ContrastRatio(TRGB a, TRGB b);
 
 // A font description. A negative Height is the height of the characters in pixels
 // (the only form the program uses).
@@ -92,4 +116,6 @@ public:
     virtual void StretchDraw(const TRect& rect, const TBitmap& bitmap) = 0;
     // Bits per pixel of the screen the control is on.
     virtual int Depth() const = 0;
+    // The colour painted for color here (see ColorToRGB).
+    virtual TRGB ColorToRGB(TColor color) const = 0;
 };

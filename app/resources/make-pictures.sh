@@ -4,6 +4,9 @@
 #   help.xpm     -> help.bmp       (32x16, 4 bpp, standard 16-colour palette)
 #   calbirex.xpm -> calbirex.png   (32x32 RGBA)
 #                   calbirex.ico   (one 32x32 image, 4 bpp + AND mask)
+#                   icons/calbirex-N.png (N = 22, 24, 48, 64, 128, 256; RGBA)
+#   calbirex-16.xpm -> icons/calbirex-16.png
+#                   icons/calbirex.svg   (the 32x32 pixel art, scalable)
 #   xplanet      -> splash.jpg     (163x158 baseline JPEG, YCbCr)
 # Needs: bash, python3 (standard library only), xplanet + xplanet-images,
 # ImageMagick (convert).  Can be run from any directory.
@@ -152,9 +155,103 @@ def write_icon(source, ico_target, png_target):
         f.write(png)
 
 
+def rgba_rows(pixels):
+    """The icon's pixels as rows of (r, g, b, a), 0-255."""
+    return [[(0, 0, 0, 0) if p is TRANSPARENT else tuple(PALETTE[p].to_bytes(3, "big")) + (255,)
+             for p in row] for row in pixels]
+
+
+def write_png(path, rows):
+    """8-bit RGBA, no ancillary chunks, so the output never changes."""
+    width, height = len(rows[0]), len(rows)
+    raw = b"".join(b"\0" + bytes(c for p in row for c in p) for row in rows)
+
+    def chunk(kind, payload):
+        return (struct.pack(">I", len(payload)) + kind + payload
+                + struct.pack(">I", zlib.crc32(kind + payload)))
+
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n"
+                + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+                + chunk(b"IDAT", zlib.compress(raw, 9))
+                + chunk(b"IEND", b""))
+
+
+def resample(rows, size):
+    """The picture at size x size: whole multiples repeat each pixel (pixel art stays sharp);
+    other sizes average the area each new pixel covers, with alpha-weighted colour."""
+    n = len(rows)
+    if size % n == 0:
+        k = size // n
+        return [[p for p in row for _ in range(k)] for row in rows for _ in range(k)]
+    scale = n / size
+
+    def spans(i):
+        lo, hi = i * scale, (i + 1) * scale
+        return [(j, min(hi, j + 1) - max(lo, j)) for j in range(int(lo), min(n, int(-(-hi // 1))))
+                if min(hi, j + 1) > max(lo, j)]
+
+    out = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            acc = [0.0, 0.0, 0.0, 0.0]
+            for sy, wy in spans(y):
+                for sx, wx in spans(x):
+                    r, g, b, a = rows[sy][sx]
+                    w = wx * wy * a / 255
+                    acc[0] += r * w
+                    acc[1] += g * w
+                    acc[2] += b * w
+                    acc[3] += wx * wy
+            alpha = sum(wx * wy * rows[sy][sx][3] / 255 for sy, wy in spans(y) for sx, wx in spans(x))
+            area = acc[3]
+            if alpha <= 0:
+                row.append((0, 0, 0, 0))
+            else:
+                row.append(tuple(round(c / alpha) for c in acc[:3]) + (round(255 * alpha / area),))
+        out.append(row)
+    return out
+
+
+def write_svg(path, pixels):
+    """The 32x32 pixel art as a scalable picture: one square per run of equal pixels in a row,
+    drawn without smoothing, so it stays pixel art at any size."""
+    rects = []
+    for y, row in enumerate(pixels):
+        x = 0
+        while x < len(row):
+            end = x
+            while end < len(row) and row[end] == row[x]:
+                end += 1
+            if row[x] is not TRANSPARENT:
+                rects.append('  <rect x="%d" y="%d" width="%d" height="1" fill="#%06X"/>'
+                             % (x, y, end - x, PALETTE[row[x]]))
+            x = end
+    with open(path, "w", encoding="ascii") as f:
+        f.write('<?xml version="1.0" encoding="UTF-8"?>\n'
+                '<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" '
+                'viewBox="0 0 32 32" shape-rendering="crispEdges">\n'
+                '  <title>Calbirex</title>\n' + "\n".join(rects) + "\n</svg>\n")
+
+
+def write_icon_sizes(source, small, folder, sizes):
+    """Every size from the 32x32 drawing, but 16x16 from its own drawing."""
+    _, _, pixels = read_xpm(source)
+    rows = rgba_rows(pixels)
+    width, height, small_pixels = read_xpm(small)
+    if (width, height) != (16, 16):
+        sys.exit("%s: must be 16x16, is %dx%d" % (small, width, height))
+    for size in sizes:
+        picture = rgba_rows(small_pixels) if size == 16 else resample(rows, size)
+        write_png("%s/%s/calbirex-%d.png" % (here, folder, size), picture)
+    write_svg("%s/%s/calbirex.svg" % (here, folder), pixels)
+
+
 write_glyph_bmp("esegui.xpm", "esegui.bmp")
 write_glyph_bmp("help.xpm", "help.bmp")
 write_icon("calbirex.xpm", "calbirex.ico", "calbirex.png")
+write_icon_sizes("calbirex.xpm", "calbirex-16.xpm", "icons", (16, 22, 24, 48, 64, 128, 256))
 PY
 
 # ---------------------------------------------------------------------------

@@ -188,12 +188,14 @@ class Desktop:
     SELECT_ALL = ("ctrl+a",)  # the keys that select the whole text of the focused field
     SPLASH_ATTEMPTS = 3  # starts to try when the half-second splash must be caught on screen
 
-    def __init__(self, screen=f"{SCREEN_W}x{SCREEN_H}x24"):
+    def __init__(self, depth=24):
         self.dir = tempfile.mkdtemp(prefix="calbirex-e2e-")
-        self.screen = screen  # Xvfb's WIDTHxHEIGHTxDEPTH
+        self.depth = depth  # bits per pixel of Xvfb's screen
         self.xvfb = self.wm = None
         self.display = None
+        self.screen_size = (SCREEN_W, SCREEN_H)  # of the X server; the pictures are SCREEN_W x SCREEN_H
         self.xd = None  # the in-process connection to the display
+        self.app_xd = None  # where the program's X windows are: the same display here
         self.mail_log = os.path.join(self.dir, "mail-handler.log")
         self.browser_log = os.path.join(self.dir, "browser.log")
         self._apps = []
@@ -281,7 +283,7 @@ class Desktop:
         rfd, wfd = os.pipe()
         try:
             self.xvfb = _spawn(["Xvfb", "-displayfd", str(wfd), "-auth", auth, "-nolisten", "tcp", "-noreset",
-                                "-screen", "0", self.screen],
+                                "-screen", "0", "{}x{}x{}".format(*self.screen_size, self.depth)],
                                self._path("xvfb.log"), self._path("work"), self._base_env(), pass_fds=(wfd,))
             os.close(wfd)
             wfd = None
@@ -301,7 +303,7 @@ class Desktop:
                 os.close(wfd)
         self.display = ":" + number.decode().strip()
         self._xauth(auth, self.display, cookie)
-        self.xd = XDisplay(self.display, cookie)
+        self.xd = self.app_xd = XDisplay(self.display, cookie)
 
     def _xauth(self, auth, display, cookie):
         r = subprocess.run(["xauth", "-q", "-f", auth, "add", display, "MIT-MAGIC-COOKIE-1", cookie],
@@ -413,14 +415,14 @@ class Desktop:
 
     def geometry(self, win):
         """(x, y, width, height) of a window's inside, in screen coordinates."""
-        g = self.xd.geometry(win)
+        g = self.app_xd.geometry(win)
         if g is None:
             raise DesktopError(f"window {win} is gone")
         return g
 
     def frame_extents(self, win):
         """(left, right, top, bottom) the window manager adds around the window."""
-        ext = self.xd.cardinals(win, "_NET_FRAME_EXTENTS")
+        ext = self.app_xd.cardinals(win, "_NET_FRAME_EXTENTS")
         return tuple(ext) if ext and len(ext) == 4 else (0, 0, 0, 0)
 
     def frame_geometry(self, win):
@@ -430,11 +432,11 @@ class Desktop:
 
     def wm_state(self, win):
         """The names in the window's _NET_WM_STATE (ABOVE, MODAL, ...)."""
-        return [n.replace("_NET_WM_STATE_", "") for n in self.xd.atoms(win, "_NET_WM_STATE")]
+        return [n.replace("_NET_WM_STATE_", "") for n in self.app_xd.atoms(win, "_NET_WM_STATE")]
 
     def size_limits(self, win):
         """(min width, min height, max width, max height) from WM_NORMAL_HINTS; None where unset."""
-        hints = self.xd.cardinals(win, "WM_NORMAL_HINTS") or []
+        hints = self.app_xd.cardinals(win, "WM_NORMAL_HINTS") or []
         if len(hints) < 9:
             return None
         flags = hints[0]
@@ -448,7 +450,7 @@ class Desktop:
         return "MODAL" in state, f"its state: {state}"
 
     def active_window(self):
-        active = self.xd.cardinals(self.xd.root, "_NET_ACTIVE_WINDOW")
+        active = self.app_xd.cardinals(self.app_xd.root, "_NET_ACTIVE_WINDOW")
         return active[0] if active else None
 
     def activate(self, win):
@@ -484,7 +486,7 @@ class Desktop:
 
     def selection(self, which="clipboard"):
         """The text of an X selection, or None when nobody holds it."""
-        r = subprocess.run(["xclip", "-o", "-selection", which, "-t", "UTF8_STRING"], env=self._base_env(),
+        r = subprocess.run(["xclip", "-o", "-selection", which, "-t", "UTF8_STRING"], env=self.app_env(),
                            cwd=self._path("work"), capture_output=True, timeout=5)
         return r.stdout.decode(errors="replace") if r.returncode == 0 else None
 
@@ -521,7 +523,7 @@ class App:
 
     def windows(self, title):
         """Visible windows of this program whose title is exactly `title`."""
-        return self.desktop.xd.find(self.pid, title)
+        return self.desktop.app_xd.find(self.pid, title)
 
     def any_windows(self):
         """Visible windows of this program, whatever their title."""

@@ -2,7 +2,9 @@
 
 Usage: screenshots.py <calbirex binary> <output directory>
 Writes main-prime.png, main-composite.png, error.png and splash.png, each cropped to
-its window with the window manager's frame (the splash has none).
+its window with the window manager's frame (the splash has none), then the main window
+with a verdict on a screen scaled by 2 (main-2x.png) and in Breeze Dark's colours
+(main-breeze-dark.png).
 """
 
 import os
@@ -11,6 +13,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import desktop as dt  # noqa: E402
+import schemes  # noqa: E402
 
 
 def settled(d, rect, what, **kw):
@@ -28,7 +31,7 @@ def save(img, path):
 
 def take(binary, out):
     os.makedirs(out, exist_ok=True)
-    with dt.Desktop() as d:
+    with schemes.SchemeDesktop() as d:
         d.park_pointer()
 
         # The splash is up for half a second: a picture counts only if it was still up afterwards.
@@ -63,6 +66,20 @@ def take(binary, out):
         box = app.window("Error")
         save(settled(d, d.frame_geometry(box), "the Error box", gap=0.2), os.path.join(out, "error.png"))
         app.kill()
+
+        for env, scale, name in (({"QT_SCALE_FACTOR": "2"}, 2, "main-2x.png"),
+                                 (schemes.SCHEMES["breeze-dark"], 1, "main-breeze-dark.png")):
+            d.extra_env = env
+            app = d.start(binary)
+            win = app.ready()
+            d.type("97")
+            bx, by, bw, bh = schemes.scaled(dt.ESEGUI_BUTTON, scale)
+            x, y, _, _ = d.geometry(win)
+            d.click(x + bx + bw // 2, y + by + bh // 2)
+            d.park_pointer()
+            schemes.wait_ink(d, win, scale)
+            save(settled(d, d.frame_geometry(win), "the main window", gap=0.2), os.path.join(out, name))
+            app.kill()
 
 
 if __name__ == "__main__":

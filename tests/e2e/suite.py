@@ -13,6 +13,7 @@ import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import boxes  # noqa: E402
 import desktop as dt  # noqa: E402
 from desktop import (ESEGUI_BUTTON, HELP_BUTTON, MAIN_TITLE, SCREEN_H, SCREEN_W,  # noqa: E402
                      SPLASH_TITLE, DesktopError)
@@ -388,7 +389,7 @@ def case_long_paste(d, binary, case, zeros=100000, timeout=20):
 def case_8bit_display(binary, case):
     """On a display of 8 bits per pixel, where Qt has nothing to paint with, the program says
     so in one line and ends with exit code 1 before showing any window."""
-    with dt.Desktop(screen="1280x1024x8") as d:
+    with dt.Desktop(depth=8) as d:
         info = d.x(["xdpyinfo"])
         case.require("depth of root window:    8 planes" in info, "the display has 8 bits per pixel",
                      "the display was meant to have 8 bits per pixel; xdpyinfo says otherwise")
@@ -424,6 +425,7 @@ def main(argv):
         ("verdicts", lambda d, c: case_verdicts(d, binary, c)),
         ("bad input", lambda d, c: case_bad_input(d, binary, c)),
         ("help and mail link", lambda d, c: case_help(d, binary, c, address)),
+        ("minimised box", lambda d, c: boxes.case_minimised_box(d, binary, c)),
         ("closing", lambda d, c: case_closing(d, binary, c)),
         ("long paste", lambda d, c: case_long_paste(d, binary, c)),
         ("8-bit display", lambda d, c: case_8bit_display(binary, c)),

@@ -19,7 +19,7 @@ failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 die() { echo "FAIL: $*" >&2; exit 1; }
 
-for tool in "$cmake" desktop-file-validate appstreamcli; do
+for tool in "$cmake" desktop-file-validate appstreamcli python3; do
   command -v "$tool" >/dev/null || die "'$tool' not found (Debian packages: cmake, desktop-file-utils, appstream)"
 done
 [[ -f $build/cmake_install.cmake ]] || die "'$build' is not a configured build directory"
@@ -39,15 +39,30 @@ DESTDIR= "$cmake" --install "$build" --prefix "$prefix" >"$stage/install.log" 2>
 bin=$prefix/bin/calbirex
 [[ -f $bin && -x $bin ]] || fail "program not installed as an executable at bin/calbirex"
 
-# The icon: a 32x32 PNG in the hicolor theme.
-icon=$prefix/share/icons/hicolor/32x32/apps/calbirex.png
-if [[ ! -f $icon ]]; then
-  fail "icon missing: share/icons/hicolor/32x32/apps/calbirex.png"
-else
+# The icon in the hicolor theme: a PNG of each size, and the scalable picture.
+hicolor=$prefix/share/icons/hicolor
+for size in 16 22 24 32 48 64 128 256; do
+  icon=$hicolor/${size}x$size/apps/calbirex.png
+  if [[ ! -f $icon ]]; then
+    fail "icon missing: share/icons/hicolor/${size}x$size/apps/calbirex.png"
+    continue
+  fi
   signature=$(od -An -tx1 -N8 "$icon" | tr -d ' \n')
-  size=$(od -An -tu1 -j16 -N8 "$icon" | tr -s ' ' | sed 's/^ //')
-  [[ $signature == 89504e470d0a1a0a ]] || fail "installed icon is not a PNG file"
-  [[ $size == "0 0 0 32 0 0 0 32" ]] || fail "installed icon is not 32x32 (IHDR width/height bytes: $size)"
+  width=$(od -An -tu4 --endian=big -j16 -N4 "$icon" | tr -d ' ')
+  height=$(od -An -tu4 --endian=big -j20 -N4 "$icon" | tr -d ' ')
+  [[ $signature == 89504e470d0a1a0a ]] || fail "${size}x$size icon is not a PNG file"
+  [[ $width == "$size" && $height == "$size" ]] || fail "${size}x$size icon is ${width}x$height"
+done
+svg=$hicolor/scalable/apps/calbirex.svg
+if [[ ! -f $svg ]]; then
+  fail "icon missing: share/icons/hicolor/scalable/apps/calbirex.svg"
+else
+  python3 - "$svg" <<'PY' || fail "scalable icon is not an SVG picture with a viewBox"
+import sys
+import xml.etree.ElementTree as ET
+root = ET.parse(sys.argv[1]).getroot()
+sys.exit(0 if root.tag == "{http://www.w3.org/2000/svg}svg" and root.get("viewBox") else 1)
+PY
 fi
 
 # Validator output: errors always fail; warnings fail too, to keep the files clean.
@@ -75,7 +90,7 @@ else
   exec_name=${exec_line%% *}
   [[ -f $prefix/bin/$exec_name ]] || fail "Exec=$exec_line does not name an installed program"
   icon_name=$(key Icon)
-  [[ -f $prefix/share/icons/hicolor/32x32/apps/$icon_name.png ]] ||
+  [[ -f $hicolor/32x32/apps/$icon_name.png && -f $hicolor/scalable/apps/$icon_name.svg ]] ||
     fail "Icon=$icon_name has no installed icon of that name"
   [[ $(key StartupWMClass) == Calbirex ]] ||
     fail "StartupWMClass is '$(key StartupWMClass)', the program's window class is Calbirex"

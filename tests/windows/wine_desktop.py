@@ -43,21 +43,26 @@ class WineDesktop(dt.Desktop):
     # starts in seconds on a busy machine: catching its half second takes more tries.
     SPLASH_ATTEMPTS = 8
 
-    def __init__(self, triplet):
+    def __init__(self, triplet, depth=24):
         if triplet not in LOADERS:
             raise ValueError(f"unknown triplet: {triplet}")
-        super().__init__()
+        super().__init__(depth)
         self.triplet = triplet
         self.prefix = subprocess.run([WINE_ENV, "prefix"], check=True, capture_output=True, text=True,
                                      timeout=600).stdout.strip()
         self._registered_here = False
 
     def __enter__(self):
-        if self.triplet.startswith("i686") and not os.path.exists(BINFMT_ENTRY):
-            wine_env("binfmt-on")
-            self._registered_here = True
-        wine_env("start")
-        return super().__enter__()
+        super().__enter__()
+        try:
+            if self.triplet.startswith("i686") and not os.path.exists(BINFMT_ENTRY):
+                wine_env("binfmt-on")
+                self._registered_here = True
+            wine_env("start")
+        except BaseException:
+            self.close()
+            raise
+        return self
 
     def close(self):
         self.stop_apps()
@@ -130,5 +135,5 @@ class ShellStartedApp(WineApp):
     another process than the one started here; on this private desktop the titles are enough."""
 
     def windows(self, title):
-        xd = self.desktop.xd
+        xd = self.desktop.app_xd
         return [w for w in xd.all_windows() if xd.title(w) == title and xd.viewable(w)]

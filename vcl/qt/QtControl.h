@@ -75,6 +75,7 @@ public:
     void Draw(int x, int y, const TBitmap& bitmap) override;
     void StretchDraw(const TRect& rect, const TBitmap& bitmap) override;
     int Depth() const override;
+    TRGB ColorToRGB(TColor color) const override;
 
 private:
     QWidget* FWidget;

@@ -15,17 +15,36 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QWindow>
 
 namespace {
 
 // The box itself: icon, text, and a centred row of buttons.
 class QtMessageBox : public QDialog {
 public:
-    explicit QtMessageBox(const TMessageBox& box) : FEscapeResult(box.EscapeResult)
+    // owner: the window that opened the box (may be null). The box stays above it and goes
+    // with it, but does not belong to it: the owner may be destroyed while the box is open.
+    QtMessageBox(const TMessageBox& box, QWidget* owner) : FEscapeResult(box.EscapeResult)
     {
         setWindowTitle(ToQString(box.Title));
         setObjectName(QStringLiteral("MessageForm"));
+        // A dialog with a close box only: no minimise or maximise where the window manager
+        // honours the hints.
         setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        // Transient for its owner (WM_TRANSIENT_FOR on X11, the parent surface on Wayland),
+        // so the window manager keeps it above the owner, centres it there and minimises
+        // and restores the two together.
+        if (owner && owner->windowHandle()) {
+            winId();
+            windowHandle()->setTransientParent(owner->windowHandle());
+        }
+        // While the box is open the rest of the program is blocked: using a blocked window
+        // (a click that activates it, its taskbar button) brings the box back, should the
+        // window manager have let it be minimised on its own.
+        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
+            if (focused && focused != windowHandle() && isVisible() && QApplication::activeModalWidget() == this)
+                BringBack();
+        });
 
         auto* icon = new QLabel(this);
         const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
@@ -65,7 +84,11 @@ public:
         row->addStretch();
 
         auto* grid = new QGridLayout(this);
-        grid->setSizeConstraint(QLayout::SetFixedSize);
+        // Fixed size; on Wayland only a minimum: Qt's title bar there offers maximise, and a
+        // window that keeps its size when maximised loses its connection.
+        grid->setSizeConstraint(QGuiApplication::platformName().startsWith(QLatin1String("wayland"))
+                                    ? QLayout::SetMinimumSize
+                                    : QLayout::SetFixedSize);
         grid->addWidget(icon, 0, 0);
         grid->addWidget(text, 0, 1);
         grid->addLayout(row, 1, 0, 1, 2);
@@ -116,6 +139,14 @@ protected:
     }
 
 private:
+    void BringBack()
+    {
+        if (isMinimized())
+            showNormal();
+        raise();
+        activateWindow();
+    }
+
     TModalResult FEscapeResult;
     QList<std::pair<QPushButton*, TModalResult>> FButtons;
 };
@@ -126,7 +157,10 @@ TModalResult RunMessageBox(const TMessageBox& box)
 {
     // The window that was active gets the focus back when the box closes.
     const QPointer<QWidget> previous = QApplication::activeWindow();
-    QtMessageBox dialog(box);
+    QWidget* owner = previous ? previous.data() : (Application ? WidgetOf(Application->MainForm()) : nullptr);
+    if (owner && !owner->isVisible())
+        owner = nullptr;
+    QtMessageBox dialog(box, owner);
     const int result = dialog.exec();
     if (previous && previous->isVisible())
         previous->activateWindow();

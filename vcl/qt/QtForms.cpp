@@ -5,10 +5,14 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QPixmap>
 #include <QThread>
 #include <QWindow>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -39,7 +43,18 @@ public:
         setWindowFlags(flags);
     }
 
-    void SetClientSize(int width, int height) override { setFixedSize(width, height); }
+    void SetClientSize(int width, int height) override
+    {
+        // On Wayland Qt draws the title bar itself, always with a maximise button, and a
+        // compositor may maximise any window; one that then keeps its size breaks the protocol
+        // and loses its connection. There the window may grow, and its controls stay in place.
+        if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+            setMinimumSize(width, height);
+            resize(width, height);
+        } else {
+            setFixedSize(width, height);
+        }
+    }
 
     void SetStayOnTop(bool onTop) override
     {
@@ -124,6 +139,21 @@ protected:
     }
 };
 
+// The window system to start the toolkit on (empty: Qt's own choice, or the user's).
+// Without a display that answers the program ends here, with one line on stderr and
+// exit code 1, instead of the toolkit's abort.
+QByteArray ChooseDisplayOrExit(const char* argv0)
+{
+    const TDisplayChoice choice = ChooseDisplay([](const char* name) { return qgetenv(name); });
+    if (!choice.Problem.isEmpty()) {
+        const QString program = QFileInfo(QString::fromLocal8Bit(argv0 ? argv0 : "")).fileName();
+        std::fprintf(stderr, "%s: cannot open a display: %s (without a screen: xvfb-run -a %s)\n",
+                     qPrintable(program), qPrintable(choice.Problem), qPrintable(program));
+        std::exit(1);
+    }
+    return choice.Platform;
+}
+
 class QtApplication : public TApplicationPeer {
 public:
     QtApplication(TApplication& application, int& argc, char** argv)
@@ -133,8 +163,16 @@ public:
 
     void Initialize() override
     {
-        if (!QApplication::instance())
+        if (!QApplication::instance()) {
+            const QByteArray platform = ChooseDisplayOrExit(FArgc > 0 ? FArgv[0] : nullptr);
+            // Qt reads the choice once, while it starts; programs started later (the mail
+            // link's) make their own.
+            if (!platform.isEmpty())
+                qputenv("QT_QPA_PLATFORM", platform);
             FApp = std::make_unique<QApplication>(FArgc, FArgv);
+            if (!platform.isEmpty())
+                qunsetenv("QT_QPA_PLATFORM");
+        }
         RequirePaintableDisplay();
         QApplication::setQuitOnLastWindowClosed(false);
         // The classic dialog font is rare outside Windows: stand-ins with close metrics.
@@ -146,11 +184,10 @@ public:
                          [this](Qt::ApplicationState state) {
                              FApplication.ActiveChanged(state == Qt::ApplicationActive);
                          });
-        // Read as a picture, by its content: a file name without suffix given to QIcon
-        // would load the MIME database only to learn its type.
-        const QPixmap icon(ResourcePath("MAINICON"));
+        // The program's icon, when it has one, is the resource MAINICON (with its other sizes).
+        const QIcon icon = LoadWindowIcon("MAINICON");
         if (!icon.isNull())
-            QApplication::setWindowIcon(QIcon(icon));
+            QApplication::setWindowIcon(icon);
     }
 
     void SetTitle(const String& title) override

@@ -1,7 +1,7 @@
 // Colours, fonts, glyphs, pictures and resources for Qt, and the canvas the front paints on.
 #include "QtControl.h"
 
-#include <QBitmap>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -21,19 +21,19 @@ TControl* ControlOf(const QWidget* widget)
 
 QColor ColorToQColor(TColor color, const QPalette& palette)
 {
-    switch (color) {
-    case clWindowText:
-        return palette.color(QPalette::WindowText);
-    case clBtnFace:
-        return palette.color(QPalette::Button);
-    case clBtnShadow:
-        return palette.color(QPalette::Dark);
-    case clBtnHighlight:
-        return palette.color(QPalette::Light);
-    default:
-        // Fixed colours are stored blue-green-red, lowest byte red.
-        return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
-    }
+    const TRGB rgb = ColorToRGB(color, [&palette](TColor system) {
+        switch (system) {
+        case clWindowText:
+            return palette.color(QPalette::WindowText).rgb() & 0xFFFFFFu;
+        case clBtnShadow:
+            return palette.color(QPalette::Dark).rgb() & 0xFFFFFFu;
+        case clBtnHighlight:
+            return palette.color(QPalette::Light).rgb() & 0xFFFFFFu;
+        default:
+            return palette.color(QPalette::Button).rgb() & 0xFFFFFFu;
+        }
+    });
+    return QColor(QRgb(0xFF000000u | rgb));
 }
 
 QFont ToQFont(const TFont& font)
@@ -86,11 +86,33 @@ QIcon LoadGlyph(const String& name, int numGlyphs)
         return icon;
     const int size = bitmap.width() / numGlyphs;
     for (int i = 0; i < numGlyphs && i < 2; ++i) {
-        const QImage image = bitmap.copy(i * size, 0, size, bitmap.height());
-        QPixmap pixmap = QPixmap::fromImage(image);
-        pixmap.setMask(pixmap.createMaskFromColor(image.pixelColor(0, image.height() - 1), Qt::MaskInColor));
-        icon.addPixmap(pixmap, i == 0 ? QIcon::Normal : QIcon::Disabled);
+        QImage image = bitmap.copy(i * size, 0, size, bitmap.height()).convertToFormat(QImage::Format_ARGB32);
+        const QRgb transparent = image.pixel(0, image.height() - 1);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) == transparent)
+                    image.setPixel(x, y, qRgba(0, 0, 0, 0));
+        // Pixel art is enlarged by whole factors without smoothing. On a screen that scales
+        // by 1.5 the icon reduces the 2x image to the size asked for.
+        for (int factor = 1; factor <= 4; ++factor)
+            icon.addPixmap(QPixmap::fromImage(image.scaled(image.size() * factor, Qt::IgnoreAspectRatio,
+                                                           Qt::FastTransformation)),
+                           i == 0 ? QIcon::Normal : QIcon::Disabled);
     }
+    return icon;
+}
+
+QIcon LoadWindowIcon(const String& name)
+{
+    // Pictures are read by their suffix or content: a name without suffix given to QIcon
+    // would load the MIME database only to learn its type.
+    QIcon icon;
+    const QPixmap main(ResourcePath(name));
+    if (!main.isNull())
+        icon.addPixmap(main);
+    const QDir sizes(ResourcePath(name) + QStringLiteral("-sizes"));
+    for (const QString& file : sizes.entryList(QDir::Files))
+        icon.addPixmap(QPixmap(sizes.filePath(file)));
     return icon;
 }
 
@@ -153,4 +175,9 @@ void QtCanvas::StretchDraw(const TRect& rect, const TBitmap& bitmap)
 int QtCanvas::Depth() const
 {
     return FWidget->depth();
+}
+
+TRGB QtCanvas::ColorToRGB(TColor color) const
+{
+    return ColorToQColor(color, FWidget->palette()).rgb() & 0xFFFFFFu;
 }

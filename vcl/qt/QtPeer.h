@@ -28,7 +28,8 @@ inline String FromQString(const QString& text)
     return text.toStdString();
 }
 
-// The colour as painted now: system colours are looked up in the given palette.
+// The colour as painted now: system colours are looked up in the given palette
+// (ColorToRGB keeps clBtnHighlight light in every scheme).
 QColor ColorToQColor(TColor color, const QPalette& palette);
 
 QFont ToQFont(const TFont& font);
@@ -38,5 +39,10 @@ QString ResourcePath(const String& name);
 
 // A button glyph from the bitmap resource name, holding numGlyphs square images side
 // by side: the first for the normal state, the second (if any) for the disabled state.
-// The colour of each image's bottom-left pixel is transparent.
+// The colour of each image's bottom-left pixel is transparent. The icon also holds the
+// images enlarged 2, 3 and 4 times pixel by pixel, for screens that scale by those factors.
 QIcon LoadGlyph(const String& name, int numGlyphs);
+
+// The program's icon resource name and, when the resources hold them, the same icon drawn
+// at other sizes (see vcl_add_icon).
+QIcon LoadWindowIcon(const String& name);

@@ -32,7 +32,7 @@ void DrawContent(HDC dc, RECT r, const Win32Glyph& glyph, const std::wstring& ca
     }
     if (!caption.empty()) {
         SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, disabled ? GetSysColor(COLOR_GRAYTEXT) : ColorToRGB(control.Font()->Color()));
+        SetTextColor(dc, disabled ? GetSysColor(COLOR_GRAYTEXT) : PaintedColor(control.Font()->Color()));
         RECT box{x, r.top, x + text.cx, r.bottom};
         DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &box,
                   DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_NOCLIP);

@@ -56,8 +56,8 @@ protected:
         if (message != WM_CTLCOLORSTATIC || !FControl)
             return false;
         const auto dc = reinterpret_cast<HDC>(wParam);
-        SetTextColor(dc, ColorToRGB(FControl->Font()->Color()));
-        SetBkColor(dc, ColorToRGB(FControl->Color()));
+        SetTextColor(dc, PaintedColor(FControl->Font()->Color()));
+        SetBkColor(dc, PaintedColor(FControl->Color()));
         result = reinterpret_cast<LRESULT>(BrushOf(FControl->Color()));
         return true;
     }
@@ -117,7 +117,7 @@ protected:
         if ((message != WM_CTLCOLOREDIT && message != WM_CTLCOLORSTATIC) || !FControl)
             return false;
         const auto dc = reinterpret_cast<HDC>(wParam);
-        SetTextColor(dc, ColorToRGB(FControl->Font()->Color()));
+        SetTextColor(dc, PaintedColor(FControl->Font()->Color()));
         SetBkColor(dc, GetSysColor(COLOR_WINDOW));
         result = reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
         return true;

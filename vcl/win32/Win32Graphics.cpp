@@ -5,22 +5,35 @@
 #include <map>
 #include <tuple>
 
-COLORREF ColorToRGB(TColor color)
+namespace {
+
+// The desktop's scheme: a system colour carries its COLOR_ index in the low byte.
+TRGB SchemeColor(TColor color)
 {
-    // A system colour carries its COLOR_ index in the low byte; a fixed one is 0x00BBGGRR already.
-    if (color & 0x80000000u)
-        return GetSysColor(static_cast<int>(color & 0xFF));
-    return static_cast<COLORREF>(color & 0xFFFFFF);
+    const COLORREF c = GetSysColor(static_cast<int>(color & 0xFF));
+    return TRGB(GetRValue(c)) << 16 | TRGB(GetGValue(c)) << 8 | GetBValue(c);
+}
+
+TRGB Painted(TColor color)
+{
+    return ColorToRGB(color, SchemeColor);
+}
+
+} // namespace
+
+COLORREF PaintedColor(TColor color)
+{
+    const TRGB rgb = Painted(color);
+    return RGB(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF);
 }
 
 HBRUSH BrushOf(TColor color)
 {
-    if (color & 0x80000000u)
-        return GetSysColorBrush(static_cast<int>(color & 0xFF));
     static std::map<COLORREF, HBRUSH> brushes;
-    HBRUSH& brush = brushes[ColorToRGB(color)];
+    const COLORREF painted = PaintedColor(color);
+    HBRUSH& brush = brushes[painted];
     if (!brush)
-        brush = CreateSolidBrush(ColorToRGB(color));
+        brush = CreateSolidBrush(painted);
     return brush;
 }
 
@@ -178,7 +191,7 @@ void Win32Canvas::TextRect(const TRect& clip, const TRect& box, const String& te
     const int saved = SaveDC(FDC);
     IntersectClipRect(FDC, clip.Left, clip.Top, clip.Right, clip.Bottom);
     SetBkMode(FDC, TRANSPARENT);
-    SetTextColor(FDC, ColorToRGB(color));
+    SetTextColor(FDC, PaintedColor(color));
     RECT r{box.Left, box.Top, box.Right, box.Bottom};
     DrawTextW(FDC, wide.c_str(), static_cast<int>(wide.size()), &r,
               DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
@@ -250,4 +263,9 @@ void Win32Canvas::StretchDraw(const TRect& rect, const TBitmap& bitmap)
 int Win32Canvas::Depth() const
 {
     return GetDeviceCaps(FDC, BITSPIXEL) * GetDeviceCaps(FDC, PLANES);
+}
+
+TRGB Win32Canvas::ColorToRGB(TColor color) const
+{
+    return Painted(color);
 }

@@ -17,8 +17,9 @@ std::wstring Widen(const String& text);
 String Narrow(const std::wstring& text);
 String WindowText(HWND window);
 
-// A colour as GDI paints it now: system colours come from the desktop's scheme.
-COLORREF ColorToRGB(TColor color);
+// A colour as GDI paints it now: system colours come from the desktop's scheme, by the
+// front's rule (ColorToRGB in Graphics.h).
+COLORREF PaintedColor(TColor color);
 // A solid brush of that colour; brushes are kept for the life of the program.
 HBRUSH BrushOf(TColor color);
 // The font as GDI makes it ("MS Sans Serif", a negative height in pixels, bold or not);
@@ -162,6 +163,7 @@ public:
     void Draw(int x, int y, const TBitmap& bitmap) override;
     void StretchDraw(const TRect& rect, const TBitmap& bitmap) override;
     int Depth() const override;
+    TRGB ColorToRGB(TColor color) const override;
 
 private:
     HDC FDC;

@@ -1,0 +1,358 @@
+"""End-to-end checks of Calbirex on a Wayland desktop: weston, nested in a private Xvfb
+(its x11 backend), with XWayland.
+
+Usage: wayland.py <calbirex binary>
+Two passes, each case with its own run of the program:
+- the session offers both (DISPLAY and WAYLAND_DISPLAY): the program must run on X11
+  (XWayland), and the user checks of the X11 suite hold there;
+- pure Wayland (no DISPLAY): start, a verdict, the error box, the help box, a maximise
+  request, closing with exit code 0. No X window to ask there: the windows are found on the
+  screen, from the result panel's white face.
+xdotool on the Xvfb display drives weston's output window, which covers that screen.
+With CALBIREX_E2E_SHOTS set to a directory, a failed case leaves a screenshot there.
+"""
+
+import os
+import re
+import sys
+import time
+import traceback
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import desktop as dt  # noqa: E402
+from desktop import ESEGUI_BUTTON, HELP_BUTTON, MAIN_TITLE, SCREEN_H, SCREEN_W, SPLASH_TITLE, DesktopError  # noqa: E402
+from xlib import XDisplay  # noqa: E402
+import suite  # noqa: E402
+from suite import BLACK_TEXT, RED_TEXT, Case, CaseFailed, has_text, is_blank, press_esegui  # noqa: E402
+
+WAYLAND_SOCKET = "wayland-e2e"
+
+# weston.ini: no on-screen keyboard, no idle blanking or locking, no panel (windows are
+# placed on the whole output).
+WESTON_INI = """[core]
+xwayland=true
+idle-time=0
+
+[shell]
+panel-position=none
+locking=false
+
+[input-method]
+path=
+"""
+
+
+class WestonDesktop(dt.Desktop):
+    """Xvfb with weston on it (no other window manager); the program runs on weston, as a
+    Wayland client or, through XWayland, as an X11 one. Weston's output window sits at 0,0
+    and fills the Xvfb screen, so screen coordinates are weston's, and XWayland's too."""
+
+    def __init__(self):
+        super().__init__()
+        self.xwayland = None
+        self.wayland_only = False
+        # A strip below weston's window: the pointer leaves the window and comes back once
+        # weston is up, since weston follows the pointer only after it has entered its window.
+        self.screen_size = (SCREEN_W, SCREEN_H + 16)
+
+    def _start_wm(self):
+        ini = self._path("weston.ini")
+        with open(ini, "w") as f:
+            f.write(WESTON_INI)
+        self.wm = dt._spawn(["weston", "--backend=x11-backend.so", "--use-pixman", f"--width={SCREEN_W}",
+                             f"--height={SCREEN_H}", f"--socket={WAYLAND_SOCKET}", f"--config={ini}"],
+                            self._path("weston.log"), self._path("work"), self._base_env())
+
+        def xserver():
+            if self.wm.poll() is not None:
+                raise DesktopError("weston ended: " + self.log("weston.log"))
+            found = re.search(r"xserver listening on display (:\d+)", self.log("weston.log"))
+            ready = os.path.exists(self._path("run", WAYLAND_SOCKET))
+            return found.group(1) if found and ready else None
+
+        self.xwayland = dt.wait_for(xserver, 20, "weston and its XWayland display")
+        # XWayland starts at the first X connection; weston gives it no cookie to ask for.
+        self.app_xd = dt.wait_for(lambda: self._connect(self.xwayland), 20, "XWayland answering")
+        dt.wait_for(lambda: self.app_xd.cardinals(self.app_xd.root, "_NET_SUPPORTING_WM_CHECK"), 15,
+                    "weston's X11 window manager")
+        self.x(["xdotool", "mousemove", str(SCREEN_W // 2), str(SCREEN_H + 8)])
+        time.sleep(0.2)
+        self.x(["xdotool", "mousemove", str(SCREEN_W // 2), str(SCREEN_H // 2)])
+
+    @staticmethod
+    def _connect(name):
+        try:
+            return XDisplay(name, "00")
+        except OSError:
+            return None
+
+    def close(self):
+        self.stop_apps()
+        if self.app_xd and self.app_xd is not self.xd:
+            self.app_xd.close()
+        self.app_xd = None
+        super().close()
+
+    def app_env(self):
+        env = super().app_env()
+        del env["QT_QPA_PLATFORM"]  # the program chooses
+        env["WAYLAND_DISPLAY"] = WAYLAND_SOCKET
+        if self.wayland_only:
+            env.pop("DISPLAY", None)
+            env.pop("XAUTHORITY", None)
+        else:
+            env["DISPLAY"] = self.xwayland
+            env.pop("XAUTHORITY", None)
+        return env
+
+    def activate(self, win):
+        """Weston's X11 window manager takes no activation requests: click the title bar."""
+        if self.active_window() != win:
+            x, y, w, _ = self.geometry(win)
+            self.click(x + w // 2, y - 12)
+            dt.wait_for(lambda: self.active_window() == win, 3, f"window {win} becoming active")
+
+
+# --- XWayland: the session offers X11 too -------------------------------------------
+
+
+def xw_startup(d, binary, case):
+    """The program picks X11: its windows are X windows on XWayland; where weston puts them."""
+    app = d.start(binary)
+    splash = app.window(SPLASH_TITLE, timeout=10)
+    try:
+        sx, sy, sw, sh = d.geometry(splash)
+        print(f"    note: weston placed the splash ({sw}x{sh}) at {sx},{sy}; centred would be "
+              f"{(SCREEN_W - sw) // 2},{(SCREEN_H - sh) // 2}; its state {d.wm_state(splash)}", flush=True)
+    except DesktopError:
+        print("    note: the splash went before it could be measured", flush=True)
+    case.step("the program runs on X11 (XWayland): its splash is an X window")
+    win = app.main_window(timeout=10)
+    x, y, w, h = d.geometry(win)
+    cx, cy = (SCREEN_W - w) // 2, (SCREEN_H - h) // 2
+    case.check((w, h) == (314, 114), f"main window client area {w}x{h}", f"main window {w}x{h}, expected 314x114")
+    # weston's X11 window manager honours the requested place only sometimes (and then puts
+    # its frame, not the client area, there); it keeps the window on the screen.
+    print(f"    note: the main window asked for the centre {cx},{cy}; weston put its client area at {x},{y}",
+          flush=True)
+    case.check(x >= 0 and y >= 0 and x + w <= SCREEN_W and y + h <= SCREEN_H,
+               f"main window wholly on the screen at {x},{y}", f"main window at {x},{y} is not wholly on the screen")
+    app.wait_gone(SPLASH_TITLE, timeout=5)
+    case.step("the splash went")
+
+
+def xw_user_checks(d, binary, case):
+    """Verdicts, the error box, the help box, closing from the frame."""
+    app = d.start(binary)
+    win = app.ready()
+    for typed, colour in (("97", BLACK_TEXT), ("4", RED_TEXT)):
+        d.type(typed)
+        press_esegui(d, app, win, case, typed, colour)
+
+    d.type("abc")
+    d.click(*app.client_point(win, ESEGUI_BUTTON))
+    box = app.window("Error", timeout=5)
+    bx, by, bw, bh = d.geometry(box)
+    print(f"    note: weston placed the Error box ({bw}x{bh}) at {bx},{by}; "
+          f"transient for {d.app_xd.cardinals(box, 'WM_TRANSIENT_FOR')} (main window {win})", flush=True)
+    # weston may map the X window a moment before it moves it to its place: look again until
+    # the box is seen where X says it is, or the time is up.
+    deadline = time.monotonic() + 5
+    while True:
+        red, text, buttons = suite.box_look(d, box)
+        if (red >= 100 and text >= 300 and buttons == 1) or time.monotonic() > deadline:
+            break
+        time.sleep(0.1)
+    case.check(red >= 100 and text >= 300 and buttons == 1,
+               f"'abc': the Error box with its icon ({red} red px), text and one button",
+               f"'abc': expected the error icon, text and one button; saw {red} red px, {text} text px, "
+               f"{buttons} buttons")
+    dt.wait_for(lambda: d.active_window() == box, 3, "the Error box taking the focus")
+    d.key("Return")
+    app.wait_gone("Error", timeout=3)
+    img, blank = app.wait_panel(win, is_blank)
+    case.check(blank, "Enter closed it; the panel is blank", f"the panel still shows {suite.describe_panel(img)}")
+
+    d.click(*app.client_point(win, HELP_BUTTON))
+    box = app.window("Information", timeout=5)
+    dt.wait_for(lambda: d.active_window() == box, 3, "the Information box taking the focus")
+    d.key("Escape")
+    app.wait_gone("Information", timeout=3)
+    case.step("'?' brought up 'Information'; Esc closed it")
+
+    x, y, w, _ = d.geometry(win)
+    d.click(x + w - 13, y - 13)  # the close button of weston's frame
+    code = app.wait_exit(5)
+    case.check(code == 0, "the frame's close button ended the program with exit code 0",
+               f"after the close button: exit code {code}; {app.log()}")
+
+
+# --- pure Wayland -----------------------------------------------------------------------
+
+PANEL_TOP_LEFT = (16, 74)  # the panel's outer edge in the client area: its first white row
+TITLE_BAR = 30             # Qt's own title bar on Wayland
+MAXIMISE_BUTTON = (278, -15)  # from the client area's top left, in Qt's title bar
+
+
+def find_main(d):
+    """The main window's client-area origin on the screen, from the first long white row:
+    the top edge of the result panel. None if not on screen."""
+    shot = d.screenshot()
+    row_bytes = SCREEN_W * 3
+    white = b"\xff\xff\xff" * 230
+    for y in range(SCREEN_H):
+        at = shot.data.find(white, y * row_bytes, (y + 1) * row_bytes)
+        if at >= 0 and at % 3 == 0:
+            return at % row_bytes // 3 - PANEL_TOP_LEFT[0], y - PANEL_TOP_LEFT[1]
+    return None
+
+
+def count_on_screen(d, predicate):
+    return d.screenshot().count(predicate)
+
+
+def changed_outside(before, after, skip):
+    """The bounding box (x, y, w, h) of the pixels that changed, outside the rectangle `skip`."""
+    sx, sy, sw, sh = skip
+    xs, ys = [], []
+    row = SCREEN_W * 3
+    for y in range(SCREEN_H):
+        a, b = before.data[y * row:(y + 1) * row], after.data[y * row:(y + 1) * row]
+        if a == b:
+            continue
+        for x in range(SCREEN_W):
+            if a[3 * x:3 * x + 3] != b[3 * x:3 * x + 3] and not (sx <= x < sx + sw and sy <= y < sy + sh):
+                xs.append(x)
+                ys.append(y)
+    if not xs:
+        raise DesktopError("nothing new on the screen")
+    return min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1
+
+
+def is_blue(p):
+    return p[2] >= 150 and p[0] < 110 and p[1] < 170
+
+
+def wl_smoke(d, binary, case):
+    """Start, a verdict, the error box, the help box, a maximise request, closing: exit code 0."""
+    d.wayland_only = True
+    app = d.start(binary)
+    origin = dt.wait_for(lambda: app.proc.poll() is None and find_main(d), 15, "the main window on screen")
+    case.check(not d.app_xd.find(app.pid, MAIN_TITLE), f"the program runs on Wayland: main window at {origin}",
+               "the program has an X window although DISPLAY was not set")
+    time.sleep(1.0)  # the splash has gone by now
+    origin = find_main(d)
+
+    def panel():
+        px, py, pw, ph = dt.PANEL_TEXT_AREA
+        return d.screenshot().crop(origin[0] + px, origin[1] + py, pw, ph)
+
+    def point(rect):
+        return origin[0] + rect[0] + rect[2] // 2, origin[1] + rect[1] + rect[3] // 2
+
+    def wait_panel(condition):
+        try:
+            return dt.wait_for(lambda: (lambda img: img if condition(img) else None)(panel()), 5, "the panel")
+        except DesktopError:
+            return None
+
+    d.click(*point(dt.INPUT_FIELD))
+    d.key("ctrl+a")
+    d.type("97")
+    d.click(*point(ESEGUI_BUTTON))
+    img = wait_panel(lambda i: has_text(i) and BLACK_TEXT[1](i))
+    case.check(img is not None, "'97': black text in the panel", "'97': no black verdict in the panel")
+
+    red_before = count_on_screen(d, dt.is_red)
+    d.key("ctrl+a")
+    d.type("abc")
+    d.click(*point(ESEGUI_BUTTON))
+    dt.wait_for(lambda: count_on_screen(d, dt.is_red) >= red_before + 100, 5, "the error box's red icon")
+    case.step("'abc': a box with the error icon came up")
+    d.key("Return")
+    case.check(wait_panel(is_blank) is not None, "Enter closed it; the panel is blank",
+               "after Enter on the error box the panel is not blank")
+
+    # The pointer rests on '?' before the picture to compare with, so that only the box is new.
+    d.x(["xdotool", "mousemove", *map(str, point(HELP_BUTTON))])
+    time.sleep(0.3)
+    before = d.screenshot()
+    blue_before = before.count(is_blue)
+    d.click(*point(HELP_BUTTON))
+    dt.wait_for(lambda: count_on_screen(d, is_blue) >= blue_before + 100, 5, "the help box's blue icon")
+    case.step("'?' brought up a box with the information icon")
+    time.sleep(0.3)
+    box = changed_outside(before, d.screenshot(), (origin[0] - 3, origin[1] - TITLE_BAR, 320, 147))
+    print(f"    note: weston placed the help box at {box[:2]} (size {box[2]}x{box[3]} with Qt's title bar); "
+          f"the main window's client area is at {origin}", flush=True)
+    # The box's own maximise button: as harmless as the main window's.
+    d.click(box[0] + box[2] - 39, box[1] + TITLE_BAR // 2)
+    time.sleep(1.5)
+    case.require(app.proc.poll() is None, "maximising the help box is harmless too",
+                 f"maximising the help box ended the program (exit code {app.proc.returncode}): {app.log()}")
+    d.key("Escape")
+    dt.wait_for(lambda: count_on_screen(d, is_blue) < blue_before + 100, 5, "the help box going away")
+    case.step("Esc closed it")
+
+    d.click(origin[0] + MAXIMISE_BUTTON[0], origin[1] + MAXIMISE_BUTTON[1])
+    time.sleep(1.5)
+    alive = app.proc.poll() is None
+    moved = find_main(d)
+    case.require(alive, f"a maximise request is harmless: the program runs on, main window now at {moved}",
+                 f"the maximise request ended the program (exit code {app.proc.returncode}): {app.log()}")
+
+    # Qt's close button: the title bar's right end; the maximised window fills the screen.
+    d.click(SCREEN_W - 16, moved[1] - TITLE_BAR // 2 if moved else 15)
+    code = app.wait_exit(5)
+    case.check(code == 0, "its close button ended the program with exit code 0",
+               f"after the close button: exit code {code}; {app.log()}")
+
+
+def main(argv):
+    if len(argv) != 2 or not os.access(argv[1], os.X_OK):
+        print(__doc__.strip(), file=sys.stderr)
+        return 2
+    binary = os.path.abspath(argv[1])
+    dt.install_signal_exit()
+    cases = [
+        ("XWayland: start-up picks X11", lambda d, c: xw_startup(d, binary, c)),
+        ("XWayland: user checks", lambda d, c: xw_user_checks(d, binary, c)),
+        ("pure Wayland: smoke", lambda d, c: wl_smoke(d, binary, c)),
+    ]
+    failed = []
+    began = time.monotonic()
+    with WestonDesktop() as d:
+        print(f"weston in Xvfb {d.display}, XWayland {d.xwayland}, in {d.dir}", flush=True)
+        for name, run in cases:
+            case = Case(name)
+            print(f"--- {name}", flush=True)
+            try:
+                run(d, case)
+            except CaseFailed:
+                pass
+            except (DesktopError, ValueError, OSError) as e:
+                case.failures.append(str(e))
+                print(f"    FAIL {e}", flush=True)
+            except Exception:
+                case.failures.append("suite error")
+                traceback.print_exc()
+            finally:
+                if case.failures and os.environ.get("CALBIREX_E2E_SHOTS"):
+                    d.screenshot().write_png(os.path.join(os.environ["CALBIREX_E2E_SHOTS"],
+                                                          re.sub(r"\W+", "-", name) + ".png"))
+                d.stop_apps()
+            if case.failures:
+                failed.append(name)
+                print(f"FAIL {name}: {'; '.join(case.failures)}", flush=True)
+            else:
+                print(f"PASS {name}", flush=True)
+        if failed:
+            print("weston's log:\n" + d.log("weston.log"), flush=True)
+    print(f"{len(cases) - len(failed)} of {len(cases)} cases passed in {time.monotonic() - began:.1f} s"
+          + (f"; failed: {', '.join(failed)}" if failed else ""), flush=True)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
