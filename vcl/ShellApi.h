@@ -1,5 +1,12 @@
 #pragma once
-// The desktop's open request. Provided by the backend.
+// The desktop's open request.
+
+#ifdef _WIN32
+// Windows: the shell's own ShellExecuteA.
+#include <windows.h>
+#include <shellapi.h>
+#else
+// Elsewhere the backend provides it.
 
 using HWND = void*;
 using HINSTANCE = long;
@@ -12,3 +19,4 @@ constexpr int SW_SHOWMAXIMIZED = 3;
 // The show command is a wish the desktop may ignore.
 HINSTANCE ShellExecuteA(HWND owner, const char* operation, const char* file, const char* parameters,
                         const char* directory, int showCommand);
+#endif

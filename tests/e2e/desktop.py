@@ -185,6 +185,9 @@ def is_ink(p):
 class Desktop:
     """Xvfb + openbox in a temporary directory; use as a context manager."""
 
+    SELECT_ALL = ("ctrl+a",)  # the keys that select the whole text of the focused field
+    SPLASH_ATTEMPTS = 3  # starts to try when the half-second splash must be caught on screen
+
     def __init__(self, depth=24):
         self.dir = tempfile.mkdtemp(prefix="calbirex-e2e-")
         self.depth = depth  # bits per pixel of Xvfb's screen
@@ -440,6 +443,11 @@ class Desktop:
         mins = tuple(hints[5:7]) if flags & 16 else (None, None)  # PMinSize
         maxs = tuple(hints[7:9]) if flags & 32 else (None, None)  # PMaxSize
         return mins + maxs
+
+    def box_modal(self, app, main, box):
+        """Whether a message box keeps the rest of the program from use: (yes or no, how seen)."""
+        state = self.wm_state(box)
+        return "MODAL" in state, f"its state: {state}"
 
     def active_window(self):
         active = self.app_xd.cardinals(self.app_xd.root, "_NET_ACTIVE_WINDOW")

@@ -93,8 +93,8 @@ def press_esegui(d, app, win, case, expected_field, colour):
 
 # The splash is up for half a second only; on a busy machine an observation can come too late.
 # That says nothing about the program (a splash that goes too early fails the timing check
-# below), so a late observation is tried again with a fresh start, a few times at most.
-SPLASH_ATTEMPTS = 3
+# below), so a late observation is tried again with a fresh start, a few times at most
+# (d.SPLASH_ATTEMPTS: how many the desktop's starts need).
 
 
 def observe_splash(d, app):
@@ -120,16 +120,16 @@ def observe_splash(d, app):
 def case_startup(d, binary, case):
     """The splash: centred, frameless, on top of the main window, gone after about half a second.
     The main window: fixed 314x114, centred, the field focused with "1" selected."""
-    for attempt in range(1, SPLASH_ATTEMPTS + 1):
+    for attempt in range(1, d.SPLASH_ATTEMPTS + 1):
         app = d.start(binary)
         seen = observe_splash(d, app)
         if seen:
             break
         print(f"    note: the splash went before it could be looked at ({app.timeline}); "
-              f"attempt {attempt} of {SPLASH_ATTEMPTS}", flush=True)
+              f"attempt {attempt} of {d.SPLASH_ATTEMPTS}", flush=True)
         app.kill()
     case.require(bool(seen), "the splash was looked at and captured together with the main window",
-                 f"the splash was never caught together with the main window in {SPLASH_ATTEMPTS} starts "
+                 f"the splash was never caught together with the main window in {d.SPLASH_ATTEMPTS} starts "
                  f"(last: {app.timeline})")
     splash, main, shot, (sx, sy, sw, sh), ext, state, seen_at = seen
 
@@ -173,9 +173,18 @@ def case_startup(d, binary, case):
 
     app.wait_gone(SPLASH_TITLE, timeout=max(0.1, 3.0 - (time.monotonic() - seen_at)))
     gone_at = time.monotonic()
-    after = d.screenshot().crop(ox0 + 4, oy0, ox1 - ox0 - 8, oy1 - oy0)
-    light_during = during.count(dt.is_light) / (during.width * during.height)
-    light_after = after.count(dt.is_light) / (after.width * after.height)
+
+    def light(img):
+        return img.count(dt.is_light) / (img.width * img.height)
+
+    # What was under the splash is drawn again once it has gone: look until it is (3 s at most).
+    deadline = gone_at + 3.0
+    while True:
+        after = d.screenshot().crop(ox0 + 4, oy0, ox1 - ox0 - 8, oy1 - oy0)
+        if light(after) > 0.6 or time.monotonic() >= deadline:
+            break
+        time.sleep(dt.POLL)
+    light_during, light_after = light(during), light(after)
     case.check(light_during < 0.2 and light_after > 0.6,
                f"overlap shows the splash ({light_during:.0%} light), then the main window "
                f"({light_after:.0%} light)",
@@ -214,8 +223,8 @@ def case_bad_input(d, binary, case):
     d.click(*app.client_point(win, ESEGUI_BUTTON))
     box = app.window("Error", timeout=5)
     case.step("'abc': a window titled 'Error' came up")
-    state = d.wm_state(box)
-    case.check("MODAL" in state, "the Error box is modal", f"the Error box is not modal (its state: {state})")
+    modal, how = d.box_modal(app, win, box)
+    case.check(modal, f"the Error box is modal ({how})", f"the Error box is not modal ({how})")
     red, text, buttons = box_look(d, box)
     case.check(red >= 100 and text >= 300 and buttons == 1,
                f"it shows the error icon ({red} red px), text ({text} px) and a single button",
@@ -248,7 +257,7 @@ def case_bad_input(d, binary, case):
     case.step("Esc closed it")
     d.activate(win)
     d.click(*app.client_point(win, dt.INPUT_FIELD))
-    d.key("ctrl+a", "ctrl+c")
+    d.key(*d.SELECT_ALL, "ctrl+c")
     copied = d.wait_selection("1")
     case.check(copied == "1", "the field reads '1' again", f"the field reads {copied!r}, expected '1'")
 
@@ -318,7 +327,7 @@ def case_help(d, binary, case, address):
 
 def case_closing(d, binary, case):
     """Closing the main window with Alt+F4, during the splash and afterwards: exit code 0 within a second."""
-    for attempt in range(1, SPLASH_ATTEMPTS + 1):
+    for attempt in range(1, d.SPLASH_ATTEMPTS + 1):
         app = d.start(binary)
         main = app.main_window(timeout=10)
         if d.active_window() != main:
@@ -330,11 +339,11 @@ def case_closing(d, binary, case):
             code = app.wait_exit(5)
             took = time.monotonic() - closed_at
             break
-        print(f"    note: the splash went before Alt+F4 could be sent; attempt {attempt} of {SPLASH_ATTEMPTS}",
+        print(f"    note: the splash went before Alt+F4 could be sent; attempt {attempt} of {d.SPLASH_ATTEMPTS}",
               flush=True)
         app.kill()
     case.require(splash_up, "the splash was up when Alt+F4 went to the main window",
-                 f"the splash was never still up when Alt+F4 could be sent, in {SPLASH_ATTEMPTS} starts")
+                 f"the splash was never still up when Alt+F4 could be sent, in {d.SPLASH_ATTEMPTS} starts")
     case.check(code == 0 and took <= 1.0, f"during the splash: ended with exit code 0 in {took:.2f} s",
                f"during the splash: exit code {code} after {took:.2f} s (expected 0 within 1 s); {app.log()}")
 
@@ -348,31 +357,32 @@ def case_closing(d, binary, case):
                f"afterwards: exit code {code} after {took:.2f} s (expected 0 within 1 s); {app.log()}")
 
 
-def case_long_paste(d, binary, case):
-    """A paste far beyond QLineEdit's usual 32,767 characters is taken whole: 100,000 zeros
-    and then 97 are 97, a prime. Afterwards the program still ends cleanly."""
+def case_long_paste(d, binary, case, zeros=100000, timeout=20):
+    """A paste far beyond a field's usual limit (QLineEdit's 32,767 characters, a classic EDIT's
+    30,000) is taken whole: that many zeros (100,000 unless told) and then 97 are 97, a prime.
+    Afterwards the program still ends cleanly. `timeout`: seconds each step may take."""
     app = d.start(binary)
     win = app.ready()
-    text = "0" * 100000 + "97"
+    text = "0" * zeros + "97"
     d.set_clipboard(text)
     before = app.panel(win).data
     began = time.monotonic()
     d.key("ctrl+v")  # the field has the focus with its "1" selected: the paste replaces it
     d.click(*app.client_point(win, ESEGUI_BUTTON))
-    img, changed = app.wait_panel(win, lambda i: i.data != before and has_text(i), timeout=20)
+    img, changed = app.wait_panel(win, lambda i: i.data != before and has_text(i), timeout=timeout)
     took = time.monotonic() - began
     case.check(changed and BLACK_TEXT[1](img),
-               f"pasted 100,002 characters: black verdict, the prime 97 ({describe_panel(img)}), "
+               f"pasted {len(text):,} characters: black verdict, the prime 97 ({describe_panel(img)}), "
                f"{took:.2f} s from Ctrl+V to the verdict",
-               f"pasted 100,002 characters: expected the black verdict for 97, saw {describe_panel(img)} "
+               f"pasted {len(text):,} characters: expected the black verdict for 97, saw {describe_panel(img)} "
                f"(a cut text is all zeros: red)")
     d.key("ctrl+c")
-    copied = d.wait_selection(text, timeout=10) or ""
-    case.check(copied == text, "the field holds all 100,002 characters, selected",
+    copied = d.wait_selection(text, timeout=timeout) or ""
+    case.check(copied == text, f"the field holds all {len(text):,} characters, selected",
                f"Ctrl+C copied {len(copied)} characters ({copied[:8]!r}...{copied[-8:]!r}), expected the "
-               f"100,002 pasted ones")
+               f"{len(text):,} pasted ones")
     d.key("alt+F4")
-    code = app.wait_exit(10)
+    code = app.wait_exit(timeout)
     case.check(code == 0, "Alt+F4 ended it with exit code 0", f"Alt+F4: exit code {code}; {app.log()}")
 
 
@@ -420,9 +430,15 @@ def main(argv):
         ("long paste", lambda d, c: case_long_paste(d, binary, c)),
         ("8-bit display", lambda d, c: case_8bit_display(binary, c)),
     ]
+    return run_cases(cases, dt.Desktop)
+
+
+def run_cases(cases, make_desktop):
+    """Runs (name, function(desktop, case)) pairs on one desktop made by make_desktop();
+    returns the exit status: 1 if any case failed."""
     failed = []
     began = time.monotonic()
-    with dt.Desktop() as d:
+    with make_desktop() as d:
         print(f"desktop {d.display} in {d.dir}", flush=True)
         for name, run in cases:
             case = Case(name)

@@ -1,0 +1,18 @@
+# The Windows build (MinGW-w64, see cmake/toolchains): plain Win32 under the class library,
+# no Qt, and static linking, so that each executable imports only Windows' own DLLs.
+set(CALBIREX_BACKEND win32 CACHE STRING "Toolkit under the class library")
+
+add_link_options(-static)
+# libjpeg is found in the triplet's deps prefix, where scripts/windows/build-libjpeg puts it.
+
+# Google Benchmark is not cross-built: the benchmarks measure the Linux build.
+set(CALBIREX_BUILD_BENCHMARKS OFF)
+
+if(CALBIREX_BUILD_TESTS)
+  # GoogleTest from Debian's sources, built for the target; find_package(GTest) then finds it.
+  include(FetchContent)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  FetchContent_Declare(GTest SOURCE_DIR /usr/src/googletest OVERRIDE_FIND_PACKAGE)
+  FetchContent_MakeAvailable(GTest)
+endif()

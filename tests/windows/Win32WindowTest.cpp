@@ -1,0 +1,262 @@
+// The Win32 backend in-process, with the real application object and main window, on a
+// real display under Wine: window styles and ownership, the focus rules of the field,
+// the guard around a failing click, the timer, and the message box answers.
+#include "MainSpF.h"
+#include "win32/Win32Peer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+
+namespace {
+
+HWND HandleOf(const TControl* control)
+{
+    const Win32Window* window = Win32Window::Of(control);
+    return window ? window->Handle() : nullptr;
+}
+
+// Handles the messages that arrive within ms milliseconds.
+void Pump(int ms)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    MSG msg;
+    while (std::chrono::steady_clock::now() < end) {
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        Sleep(10);
+    }
+}
+
+std::pair<DWORD, DWORD> Selection(HWND edit)
+{
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return {start, end};
+}
+
+String DialogItemText(HWND box, int id)
+{
+    const HWND item = GetDlgItem(box, id);
+    return item ? WindowText(item) : String();
+}
+
+// What a message box showed, read by a timer while it was open, and how it was answered.
+struct SeenBox {
+    bool Found = false;
+    String Title, Text, Yes, No, OK;
+    RECT Rect{};
+};
+SeenBox seen;
+std::function<void(HWND)> answer;
+
+BOOL CALLBACK FindBox(HWND window, LPARAM result)
+{
+    wchar_t name[16] = {};
+    GetClassNameW(window, name, 16);
+    if (std::wstring(name) != L"#32770" || !IsWindowVisible(window))
+        return TRUE;
+    *reinterpret_cast<HWND*>(result) = window;
+    return FALSE;
+}
+
+void CALLBACK AnswerBox(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HWND box = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), FindBox, reinterpret_cast<LPARAM>(&box));
+    if (!box)
+        return;
+    KillTimer(nullptr, id);
+    seen.Found = true;
+    seen.Title = WindowText(box);
+    seen.Text = DialogItemText(box, 0xFFFF);  // the message's static text
+    seen.Yes = DialogItemText(box, IDYES);
+    seen.No = DialogItemText(box, IDNO);
+    seen.OK = DialogItemText(box, IDOK);
+    GetWindowRect(box, &seen.Rect);
+    answer(box);
+}
+
+// Arranges for the next message box to be read and answered.
+void AnswerNextBox(std::function<void(HWND)> how)
+{
+    seen = SeenBox();
+    answer = std::move(how);
+    SetTimer(nullptr, 0, 50, AnswerBox);
+}
+
+void Press(HWND box, int id) { PostMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+
+class Win32WindowTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        Application->CreateForm(MainForm);
+        MainForm->Show();
+        Pump(1500);  // the splash comes and goes
+    }
+
+    void SetUp() override
+    {
+        SetForegroundWindow(HandleOf(MainForm));
+        Pump(100);
+    }
+
+    HWND Edit() const { return HandleOf(MainForm->Edit1); }
+    HWND Button() const { return HandleOf(MainForm->Eseguibtn); }
+};
+
+TEST_F(Win32WindowTest, TheHiddenOwnerWindowIsTitledCalbirexAndOwnsTheMainWindow)
+{
+    const HWND owner = GetWindow(HandleOf(MainForm), GW_OWNER);
+    ASSERT_NE(owner, nullptr);
+    EXPECT_EQ(WindowText(owner), "Calbirex");
+    RECT r{};
+    GetWindowRect(owner, &r);
+    EXPECT_EQ(r.right - r.left, 0) << "the owner is there only for the taskbar";
+}
+
+TEST_F(Win32WindowTest, TheMainWindowIsAFixedDialogWithMoveAndCloseOnly)
+{
+    const HWND main = HandleOf(MainForm);
+    EXPECT_EQ(WindowText(main), "Trova Numeri Primi");
+    const LONG style = GetWindowLongW(main, GWL_STYLE);
+    EXPECT_EQ(style & WS_CAPTION, WS_CAPTION);
+    EXPECT_TRUE(style & WS_SYSMENU);
+    EXPECT_FALSE(style & (WS_THICKFRAME | WS_MAXIMIZEBOX | WS_MINIMIZEBOX));
+    EXPECT_TRUE(GetWindowLongW(main, GWL_EXSTYLE) & WS_EX_DLGMODALFRAME) << "no caption icon";
+
+    const HMENU menu = GetSystemMenu(main, FALSE);
+    for (const UINT kept : {SC_MOVE, SC_CLOSE})
+        EXPECT_NE(GetMenuState(menu, kept, MF_BYCOMMAND), 0xFFFFFFFFu) << kept;
+    for (const UINT gone : {SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, SC_RESTORE})
+        EXPECT_EQ(GetMenuState(menu, gone, MF_BYCOMMAND), 0xFFFFFFFFu) << gone;
+
+    RECT client{};
+    GetClientRect(main, &client);
+    EXPECT_EQ(client.right, 314);
+    EXPECT_EQ(client.bottom, 114);
+}
+
+TEST_F(Win32WindowTest, TheFieldSelectsAllWhenFocusedByTheProgramButNotByAClick)
+{
+    MainForm->Edit1->SetText("12345");
+    MainForm->Eseguibtn->SetFocus();
+    Pump(50);
+    MainForm->Edit1->SetFocus();
+    Pump(50);
+    EXPECT_EQ(GetFocus(), Edit());
+    EXPECT_EQ(Selection(Edit()), std::make_pair(DWORD(0), DWORD(5)));
+
+    MainForm->Eseguibtn->SetFocus();
+    Pump(50);
+    SendMessageW(Edit(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+    SendMessageW(Edit(), WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+    Pump(50);
+    EXPECT_EQ(GetFocus(), Edit());
+    const auto [start, end] = Selection(Edit());
+    EXPECT_EQ(start, end) << "a click places the caret";
+}
+
+TEST_F(Win32WindowTest, AFailingClickReachesTheErrorBoxAndTheFieldIsReset)
+{
+    // On i686 an exception that left the window procedure would end the program here.
+    MainForm->Edit1->SetText("abc");
+    MainForm->Pannello->SetCaption("SI...7... è un numero primo !");
+    AnswerNextBox([](HWND box) { Press(box, IDCANCEL); });  // Esc
+    SendMessageW(Button(), BM_CLICK, 0, 0);
+    Pump(100);
+
+    ASSERT_TRUE(seen.Found);
+    EXPECT_EQ(seen.Title, "Error");
+    EXPECT_EQ(seen.Text, "ERRORE\n In questo campo sono accettati\n solamente valori numerici ed il\n"
+                         " valore massimo accettato è\n 2.000.000.000");
+    EXPECT_EQ(seen.OK, "OK");
+    EXPECT_EQ(MainForm->Edit1->Text(), "1");
+    EXPECT_EQ(MainForm->Pannello->Caption(), "");
+    EXPECT_EQ(GetFocus(), Button()) << "the focus stays on the button that was clicked";
+}
+
+TEST_F(Win32WindowTest, AVerdictGivesTheFocusBackToTheFieldWithItsTextSelected)
+{
+    MainForm->Edit1->SetText("97");
+    SendMessageW(Button(), BM_CLICK, 0, 0);
+    Pump(50);
+    EXPECT_EQ(MainForm->Pannello->Caption(), "SI...97... è un numero primo !");
+    EXPECT_EQ(MainForm->Pannello->Font()->Color(), clBlack);
+    EXPECT_EQ(GetFocus(), Edit());
+    EXPECT_EQ(Selection(Edit()), std::make_pair(DWORD(0), DWORD(2)));
+}
+
+struct BoxCase {
+    const char* name;
+    TMsgDlgType type;
+    bool yesNo;
+    std::function<void(HWND)> how;
+    TModalResult expected;
+};
+
+TEST_F(Win32WindowTest, MessageBoxesAnswerAsTheFrontDescribes)
+{
+    const BoxCase cases[] = {
+        {"Yes", mtInformation, true, [](HWND b) { Press(b, IDYES); }, mrYes},
+        {"No", mtInformation, true, [](HWND b) { Press(b, IDNO); }, mrNo},
+        {"Esc is No", mtInformation, true, [](HWND b) { Press(b, IDCANCEL); }, mrNo},
+        {"the close box chooses nothing", mtInformation, true, [](HWND b) { PostMessageW(b, WM_CLOSE, 0, 0); }, mrCancel},
+        {"Esc is OK", mtError, false, [](HWND b) { Press(b, IDCANCEL); }, mrOK},
+    };
+    for (const BoxCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnswerNextBox(c.how);
+        const TModalResult result = c.yesNo ? MessageDlg("una\rdue", c.type, {mbYes, mbNo})
+                                            : MessageDlg("una\rdue", c.type, {mbOK});
+        EXPECT_EQ(result, c.expected);
+        ASSERT_TRUE(seen.Found);
+        EXPECT_EQ(seen.Title, c.type == mtError ? "Error" : "Information");
+        EXPECT_EQ(seen.Text, "una\ndue");
+        if (c.yesNo) {
+            EXPECT_EQ(seen.Yes, "&Yes");
+            EXPECT_EQ(seen.No, "&No");
+        }
+        // Centred on the screen, not over the main window.
+        const int centreX = (seen.Rect.left + seen.Rect.right) / 2;
+        const int centreY = (seen.Rect.top + seen.Rect.bottom) / 2;
+        EXPECT_NEAR(centreX, GetSystemMetrics(SM_CXSCREEN) / 2, 1);
+        EXPECT_NEAR(centreY, GetSystemMetrics(SM_CYSCREEN) / 2, 1);
+    }
+}
+
+TEST_F(Win32WindowTest, AFailingTimerEventReachesTheExceptionHandler)
+{
+    TTimer timer(nullptr);
+    int ticks = 0;
+    String reported;
+    const TExceptionEvent previous = Application->OnException;
+    Application->OnException = [&](TObject*, const Exception& e) { reported = e.Message(); };
+    timer.OnTimer = [&](TObject*) {
+        ++ticks;
+        timer.SetEnabled(false);
+        throw EInvalidOperation("from the timer");
+    };
+    timer.SetInterval(20);
+    timer.SetEnabled(true);
+    Pump(300);
+    Application->OnException = previous;
+    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(reported, "from the timer");
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    testing::InitGoogleTest(&argc, argv);
+    TApplication app(argc, argv);
+    Application->Initialize();
+    Application->SetTitle("Calbirex");
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,225 @@
+// The peers of the buttons with glyphs: an owner-drawn BUTTON for TBitBtn, a window of
+// our own that never takes the focus for TSpeedButton.
+#include "Win32Forms.h"
+
+namespace {
+
+constexpr int glyphSpacing = 4;  // between a TBitBtn's glyph and its caption
+
+HWND ParentHandle(const TControl& parent)
+{
+    const Win32Window* window = Win32Window::Of(&parent);
+    return window ? window->Handle() : nullptr;
+}
+
+// The glyph and the caption side by side, centred together in r; shifted by one
+// pixel right and down while the button is pressed.
+void DrawContent(HDC dc, RECT r, const Win32Glyph& glyph, const std::wstring& caption, const TControl& control,
+                 bool pressed, bool disabled)
+{
+    if (pressed)
+        OffsetRect(&r, 1, 1);
+    const HGDIOBJ oldFont = SelectObject(dc, FontOf(*control.Font()));
+    SIZE text{};
+    if (!caption.empty())
+        GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &text);
+    const int glyphWidth = glyph.Empty() ? 0 : glyph.Size();
+    const int gap = glyphWidth > 0 && text.cx > 0 ? glyphSpacing : 0;
+    int x = r.left + (r.right - r.left - (glyphWidth + gap + text.cx)) / 2;
+    if (!glyph.Empty()) {
+        glyph.Draw(dc, x, r.top + (r.bottom - r.top - glyph.Size()) / 2, disabled);
+        x += glyphWidth + gap;
+    }
+    if (!caption.empty()) {
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, disabled ? GetSysColor(COLOR_GRAYTEXT) : PaintedColor(control.Font()->Color()));
+        RECT box{x, r.top, x + text.cx, r.bottom};
+        DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &box,
+                  DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_NOCLIP);
+    }
+    SelectObject(dc, oldFont);
+}
+
+// A push button drawn by us: the frame of a push button, a black outline and a focus
+// rectangle while it has the focus, the glyph and the caption.
+class Win32BitBtn : public Win32Control<TButtonPeer> {
+public:
+    Win32BitBtn(TBitBtn& button, const TControl& parent) : Win32Control(button)
+    {
+        Create(L"BUTTON", WS_CHILD | BS_OWNERDRAW, 0, ParentHandle(parent));
+    }
+
+    void SetGlyph(const String& name, int numGlyphs) override
+    {
+        FGlyph.Load(name, numGlyphs);
+        Invalidate();
+    }
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        switch (message) {
+        case WM_LBUTTONDBLCLK:
+            // A quick second click is a click too.
+            return Win32Control::HandleMessage(WM_LBUTTONDOWN, wParam, lParam);
+        case WM_KEYDOWN: {
+            if (ArrowToForm(wParam))
+                return 0;
+            bool modified = false;
+            const TKey key = ToKey(wParam, modified);
+            if (FControl && static_cast<TBitBtn*>(FControl)->KeyDown(key, modified))
+                return 0;
+            break;
+        }
+        default:
+            break;
+        }
+        return Win32Control::HandleMessage(message, wParam, lParam);
+    }
+
+    bool Reflected(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override
+    {
+        if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
+            if (FControl)
+                static_cast<TBitBtn*>(FControl)->Click();
+            result = 0;
+            return true;
+        }
+        if (message == WM_DRAWITEM) {
+            Draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+            result = TRUE;
+            return true;
+        }
+        return false;
+    }
+
+private:
+    void Draw(const DRAWITEMSTRUCT& item) const
+    {
+        if (!FControl)
+            return;
+        const HDC dc = item.hDC;
+        RECT r = item.rcItem;
+        const bool pressed = (item.itemState & ODS_SELECTED) != 0;
+        const bool focused = (item.itemState & ODS_FOCUS) != 0;
+        const bool disabled = (item.itemState & ODS_DISABLED) != 0;
+        FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+        if (focused) {
+            FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+            InflateRect(&r, -1, -1);
+        }
+        DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH | (pressed ? DFCS_PUSHED | DFCS_FLAT : 0));
+        if (pressed)
+            FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNSHADOW));
+        DrawContent(dc, r, FGlyph, Widen(Text()), *FControl, pressed, disabled);
+        if (focused) {
+            RECT focus = r;
+            InflateRect(&focus, -3, -3);
+            DrawFocusRect(dc, &focus);
+        }
+    }
+
+    Win32Glyph FGlyph;
+};
+
+// A button without a window focus: raised, sunk while the mouse holds it down, and
+// clicked when the mouse is let go over it.
+class Win32SpeedButton : public Win32Control<TButtonPeer> {
+public:
+    Win32SpeedButton(TSpeedButton& button, const TControl& parent) : Win32Control(button)
+    {
+        Create(ControlClass, WS_CHILD, 0, ParentHandle(parent));
+    }
+
+    void SetGlyph(const String& name, int numGlyphs) override
+    {
+        FGlyph.Load(name, numGlyphs);
+        Invalidate();
+    }
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        switch (message) {
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+            SetCapture(FHandle);
+            FTracking = true;
+            SetPressed(true);
+            return 0;
+        case WM_MOUSEMOVE:
+            if (FTracking)
+                SetPressed(Inside(lParam));
+            return 0;
+        case WM_LBUTTONUP:
+            if (FTracking) {
+                const bool click = Inside(lParam);
+                FTracking = false;
+                ReleaseCapture();
+                SetPressed(false);
+                UpdateWindow(FHandle);
+                if (click && FControl)
+                    static_cast<TSpeedButton*>(FControl)->Click();
+            }
+            return 0;
+        case WM_CAPTURECHANGED:
+            FTracking = false;
+            SetPressed(false);
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT:
+            Paint();
+            return 0;
+        default:
+            break;
+        }
+        return Win32Control::HandleMessage(message, wParam, lParam);
+    }
+
+private:
+    bool Inside(LPARAM lParam) const
+    {
+        RECT r{};
+        GetClientRect(FHandle, &r);
+        const POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        return PtInRect(&r, p) != FALSE;
+    }
+
+    void SetPressed(bool pressed)
+    {
+        if (pressed == FPressed)
+            return;
+        FPressed = pressed;
+        InvalidateRect(FHandle, nullptr, FALSE);
+    }
+
+    void Paint()
+    {
+        PAINTSTRUCT ps;
+        const HDC dc = BeginPaint(FHandle, &ps);
+        RECT r{};
+        GetClientRect(FHandle, &r);
+        FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+        DrawEdge(dc, &r, FPressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+        if (FControl)
+            DrawContent(dc, r, FGlyph, L"", *FControl, FPressed, !IsWindowEnabled(FHandle));
+        EndPaint(FHandle, &ps);
+    }
+
+    Win32Glyph FGlyph;
+    bool FPressed = false;
+    bool FTracking = false;
+};
+
+} // namespace
+
+std::unique_ptr<TButtonPeer> CreateBitBtnPeer(TBitBtn& button, TControl& parent)
+{
+    return std::make_unique<Win32BitBtn>(button, parent);
+}
+
+std::unique_ptr<TButtonPeer> CreateSpeedButtonPeer(TSpeedButton& button, TControl& parent)
+{
+    return std::make_unique<Win32SpeedButton>(button, parent);
+}

@@ -1,0 +1,239 @@
+// The peers of labels, edit fields, panels and pictures, and the timer.
+#include "Win32Forms.h"
+
+#include <map>
+
+namespace {
+
+HWND ParentHandle(const TControl& parent)
+{
+    const Win32Window* window = Win32Window::Of(&parent);
+    return window ? window->Handle() : nullptr;
+}
+
+// A STATIC control: one line, no & prefixes, on the label's Color.
+class Win32Label : public Win32Control<TLabelPeer> {
+public:
+    Win32Label(TLabel& label, const TControl& parent) : Win32Control(label)
+    {
+        Create(L"STATIC", WS_CHILD | SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0, ParentHandle(parent));
+    }
+
+    void FontChanged() override
+    {
+        Win32Control::FontChanged();
+        if (FControl)
+            static_cast<TLabel*>(FControl)->AdjustBounds();
+    }
+
+    void SetAlignment(TAlignment alignment) override
+    {
+        LONG style = GetWindowLongW(FHandle, GWL_STYLE) & ~SS_TYPEMASK;
+        style |= alignment == taCenter ? SS_CENTER : SS_LEFTNOWORDWRAP;
+        SetWindowLongW(FHandle, GWL_STYLE, style);
+        Invalidate();
+    }
+
+    TSize TextExtent(const String& text) const override
+    {
+        if (!FControl)
+            return {};
+        const HDC dc = GetDC(FHandle);
+        const HGDIOBJ old = SelectObject(dc, FontOf(*FControl->Font()));
+        const std::wstring wide = Widen(text);
+        SIZE size{};
+        GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc, &metrics);
+        SelectObject(dc, old);
+        ReleaseDC(FHandle, dc);
+        return {size.cx, metrics.tmHeight};
+    }
+
+protected:
+    bool Reflected(UINT message, WPARAM wParam, LPARAM, LRESULT& result) override
+    {
+        if (message != WM_CTLCOLORSTATIC || !FControl)
+            return false;
+        const auto dc = reinterpret_cast<HDC>(wParam);
+        SetTextColor(dc, PaintedColor(FControl->Font()->Color()));
+        SetBkColor(dc, PaintedColor(FControl->Color()));
+        result = reinterpret_cast<LRESULT>(BrushOf(FControl->Color()));
+        return true;
+    }
+};
+
+// An EDIT control. It tells the front how it got the focus; the front selects.
+class Win32Edit : public Win32Control<TEditPeer> {
+public:
+    Win32Edit(TEdit& edit, const TControl& parent) : Win32Control(edit)
+    {
+        Create(L"EDIT", WS_CHILD | ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, ParentHandle(parent));
+        SendMessageW(FHandle, EM_SETLIMITTEXT, 0, 0);  // a paste of any length is taken whole
+    }
+
+    String SelText() const override
+    {
+        DWORD start = 0;
+        DWORD end = 0;
+        SendMessageW(FHandle, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        const std::wstring text = Widen(Text());
+        if (start >= end || end > text.size())
+            return {};
+        return Narrow(text.substr(start, end - start));
+    }
+
+    void SelectAll() override { SendMessageW(FHandle, EM_SETSEL, 0, -1); }
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        switch (message) {
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK: {
+            // The click places the caret; the focus it brings selects nothing.
+            FocusReasonScope reason(frMouse);
+            return Win32Control::HandleMessage(message, wParam, lParam);
+        }
+        case WM_SETFOCUS: {
+            const LRESULT result = Win32Control::HandleMessage(message, wParam, lParam);
+            if (FControl)
+                static_cast<TEdit*>(FControl)->FocusIn(CurrentFocusReason());
+            return result;
+        }
+        case WM_CHAR:
+            // Enter, Esc and Tab mean nothing to a one-line field (no beep either).
+            if (wParam == L'\r' || wParam == 0x1B || wParam == L'\t')
+                return 0;
+            break;
+        default:
+            break;
+        }
+        return Win32Control::HandleMessage(message, wParam, lParam);
+    }
+
+    bool Reflected(UINT message, WPARAM wParam, LPARAM, LRESULT& result) override
+    {
+        if ((message != WM_CTLCOLOREDIT && message != WM_CTLCOLORSTATIC) || !FControl)
+            return false;
+        const auto dc = reinterpret_cast<HDC>(wParam);
+        SetTextColor(dc, PaintedColor(FControl->Font()->Color()));
+        SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+        result = reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+        return true;
+    }
+};
+
+// A window the front paints (PaintRequested) and that never takes the focus by a click.
+template <class Peer>
+class Win32Painted : public Win32Control<Peer> {
+public:
+    Win32Painted(TControl& control, const TControl& parent) : Win32Control<Peer>(control)
+    {
+        this->Create(ControlClass, WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, ParentHandle(parent));
+    }
+
+    String Text() const override { return FText; }
+    void SetText(const String& text) override { FText = text; }
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        switch (message) {
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            const HDC dc = BeginPaint(this->FHandle, &ps);
+            if (this->FControl) {
+                Win32Canvas canvas(dc, *this->FControl);
+                this->FControl->PaintRequested(canvas);
+            }
+            EndPaint(this->FHandle, &ps);
+            return 0;
+        }
+        case WM_KEYDOWN:
+            // A panel reached by the arrow keys passes them on, and ignores every other key.
+            this->ArrowToForm(wParam);
+            return 0;
+        default:
+            break;
+        }
+        return Win32Control<Peer>::HandleMessage(message, wParam, lParam);
+    }
+
+private:
+    String FText;  // what a screen reader would read out; the front paints the caption
+};
+
+// A thread timer: SetTimer with a timer procedure, found again by its id.
+class Win32Timer : public TTimerPeer {
+public:
+    explicit Win32Timer(TTimer& timer) : FTimer(timer) {}
+    ~Win32Timer() override { Stop(); }
+
+    bool Start(int interval) override
+    {
+        Stop();
+        FId = SetTimer(nullptr, 0, static_cast<UINT>(interval), TimerProc);
+        if (FId == 0)
+            return false;
+        Timers()[FId] = this;
+        return true;
+    }
+
+    void Stop() override
+    {
+        if (FId == 0)
+            return;
+        KillTimer(nullptr, FId);
+        Timers().erase(FId);
+        FId = 0;
+    }
+
+private:
+    static std::map<UINT_PTR, Win32Timer*>& Timers()
+    {
+        static std::map<UINT_PTR, Win32Timer*> timers;
+        return timers;
+    }
+
+    static void CALLBACK TimerProc(HWND, UINT, UINT_PTR id, DWORD)
+    {
+        Guard(nullptr, [id] {
+            const auto found = Timers().find(id);
+            if (found != Timers().end())
+                found->second->FTimer.Timer();
+        });
+    }
+
+    TTimer& FTimer;
+    UINT_PTR FId = 0;
+};
+
+} // namespace
+
+std::unique_ptr<TLabelPeer> CreateLabelPeer(TLabel& label, TControl& parent)
+{
+    return std::make_unique<Win32Label>(label, parent);
+}
+
+std::unique_ptr<TEditPeer> CreateEditPeer(TEdit& edit, TControl& parent)
+{
+    return std::make_unique<Win32Edit>(edit, parent);
+}
+
+std::unique_ptr<TControlPeer> CreatePanelPeer(TPanel& panel, TControl& parent)
+{
+    return std::make_unique<Win32Painted<TControlPeer>>(panel, parent);
+}
+
+std::unique_ptr<TControlPeer> CreateImagePeer(TImage& image, TControl& parent)
+{
+    return std::make_unique<Win32Painted<TControlPeer>>(image, parent);
+}
+
+std::unique_ptr<TTimerPeer> CreateTimerPeer(TTimer& timer)
+{
+    return std::make_unique<Win32Timer>(timer);
+}

@@ -1,0 +1,248 @@
+// The peer of a form: frame, stacking, showing, activation and the focus inside it.
+#include "Win32Forms.h"
+
+#include <algorithm>
+
+Win32Form::Win32Form(TForm& form) : Win32Control(form)
+{
+    // Every form is owned by the application's hidden window: none has a taskbar button
+    // of its own, and they go with the program.
+    Create(FormClass, WS_POPUP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU,
+           WS_EX_DLGMODALFRAME, OwnerWindow());
+}
+
+TRect Win32Form::BoundsRect() const
+{
+    RECT r{};
+    GetClientRect(FHandle, &r);
+    MapWindowPoints(FHandle, HWND_DESKTOP, reinterpret_cast<POINT*>(&r), 2);
+    return {r.left, r.top, r.right, r.bottom};
+}
+
+void Win32Form::SetBounds(const TRect& bounds)
+{
+    RECT r{bounds.Left, bounds.Top, bounds.Right, bounds.Bottom};
+    AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongW(FHandle, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongW(FHandle, GWL_EXSTYLE)));
+    SetWindowPos(FHandle, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32Form::SetVisible(bool visible)
+{
+    if (visible)
+        Show();
+    else
+        ShowWindow(FHandle, SW_HIDE);
+}
+
+void Win32Form::SetWindowStyle(TFormBorderStyle border, TFormStyle formStyle, bool mainWindow)
+{
+    FMainWindow = mainWindow;
+    const TRect client = BoundsRect();  // the client area stays where it is
+    LONG style = (GetWindowLongW(FHandle, GWL_STYLE) & WS_VISIBLE) | WS_POPUP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+    LONG exStyle = 0;
+    if (border == bsDialog) {
+        // A fixed dialog frame: no sizing border, no minimise or maximise box, and
+        // WS_EX_DLGMODALFRAME leaves the caption without an icon.
+        style |= WS_CAPTION | WS_SYSMENU;
+        exStyle |= WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE;
+    }
+    SetWindowLongW(FHandle, GWL_STYLE, style);
+    SetWindowLongW(FHandle, GWL_EXSTYLE, exStyle);
+    if (border == bsDialog) {
+        // The system menu keeps Move and Close.
+        GetSystemMenu(FHandle, TRUE);
+        const HMENU menu = GetSystemMenu(FHandle, FALSE);
+        for (const UINT command : {SC_RESTORE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE})
+            DeleteMenu(menu, command, MF_BYCOMMAND);
+    }
+    SetWindowPos(FHandle, formStyle == fsStayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    SetBounds(client);
+}
+
+void Win32Form::SetClientSize(int width, int height)
+{
+    const TRect r = BoundsRect();
+    SetBounds(Bounds(r.Left, r.Top, width, height));
+}
+
+void Win32Form::SetStayOnTop(bool onTop)
+{
+    SetWindowPos(FHandle, onTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void Win32Form::Show()
+{
+    if (!FShownBefore) {
+        FShownBefore = true;
+        if (FControl)
+            Front().Showing();
+        if (FMainWindow) {
+            // The hidden owner window carries the taskbar button: it is shown, with no size.
+            ShowWindow(OwnerWindow(), SW_SHOWNOACTIVATE);
+            // The show command the program was started with counts for the main window:
+            // maximised shows it maximised, minimised minimises the whole program instead
+            // (SW_SHOWMINNOACTIVE from a shortcut, SW_SHOWMINIMIZED from "start /min").
+            STARTUPINFOW start{};
+            start.cb = sizeof start;
+            GetStartupInfoW(&start);
+            const int command = (start.dwFlags & STARTF_USESHOWWINDOW) ? start.wShowWindow : SW_SHOWNORMAL;
+            if (command == SW_SHOWMINNOACTIVE || command == SW_SHOWMINIMIZED || command == SW_MINIMIZE) {
+                FPending = true;
+                ShowWindow(OwnerWindow(), SW_SHOWMINNOACTIVE);
+                return;
+            }
+            if (command == SW_SHOWMAXIMIZED) {
+                ShowNow(SW_SHOWMAXIMIZED);
+                return;
+            }
+        }
+    }
+    FPending = false;
+    ShowNow(SW_SHOW);
+}
+
+void Win32Form::ShowNow(int command)
+{
+    ShowWindow(FHandle, command);
+    SetWindowPos(FHandle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);  // raised within its band
+    SetForegroundWindow(FHandle);
+}
+
+void Win32Form::ShowPending()
+{
+    if (FPending)
+        Show();
+}
+
+void Win32Form::Close()
+{
+    SendMessageW(FHandle, WM_CLOSE, 0, 0);
+}
+
+bool Win32Form::Active() const
+{
+    return GetActiveWindow() == FHandle;
+}
+
+void Win32Form::Activate()
+{
+    // A disabled form (a message box is open) stays as it is; so does a hidden one.
+    if (IsWindowVisible(FHandle) && IsWindowEnabled(FHandle))
+        SetForegroundWindow(FHandle);
+}
+
+TWinControl* Win32Form::FocusedControl() const
+{
+    if (!FFocus || !IsWindow(FFocus) || !IsChild(FHandle, FFocus))
+        return nullptr;
+    const Win32Window* window = FromHandle(FFocus);
+    return window ? dynamic_cast<TWinControl*>(window->Control()) : nullptr;
+}
+
+void Win32Form::SetTabOrder(const std::vector<TWinControl*>& order)
+{
+    FTabOrder = order;
+}
+
+void Win32Form::TabFrom(HWND from, bool forward)
+{
+    const Win32Window* window = FromHandle(from);
+    TWinControl* current = window ? dynamic_cast<TWinControl*>(window->Control()) : nullptr;
+    std::vector<TWinControl*> stops;
+    for (TWinControl* control : FTabOrder)
+        if (control == current || (control->TabStop() && control->CanFocus()))
+            stops.push_back(control);
+    if (stops.empty())
+        return;
+    const auto count = static_cast<std::ptrdiff_t>(stops.size());
+    const auto found = std::find(stops.begin(), stops.end(), current);
+    const std::ptrdiff_t at = found == stops.end() ? -1 : found - stops.begin();
+    const std::ptrdiff_t next = at < 0 ? (forward ? 0 : count - 1) : (at + (forward ? 1 : count - 1)) % count;
+    // The only tab stop keeps the focus, and its selection.
+    if (Win32Window* target = Of(stops[static_cast<std::size_t>(next)]); target && stops[static_cast<std::size_t>(next)] != current)
+        target->FocusWindow();
+}
+
+void Win32Form::PaintNow()
+{
+    // The event loop may not run yet: paint the window and its children now, handling
+    // only paint messages, and hand the pixels to the display.
+    RedrawWindow(FHandle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE))
+        DispatchMessageW(&msg);
+    GdiFlush();
+}
+
+void Win32Form::Release()
+{
+    PostMessageW(FHandle, WM_CALBIREX_RELEASE, 0, 0);
+}
+
+void Win32Form::RestoreFocus()
+{
+    const bool usable = FFocus && IsWindow(FFocus) && IsChild(FHandle, FFocus) && IsWindowVisible(FFocus)
+        && IsWindowEnabled(FFocus);
+    FocusReasonScope reason(frWindowActivated);
+    ::SetFocus(usable ? FFocus : FHandle);
+}
+
+void Win32Form::Paint()
+{
+    PAINTSTRUCT ps;
+    const HDC dc = BeginPaint(FHandle, &ps);
+    if (FControl) {
+        Win32Canvas canvas(dc, *FControl);
+        FControl->PaintRequested(canvas);
+    }
+    EndPaint(FHandle, &ps);
+}
+
+LRESULT Win32Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_ACTIVATE:
+        // The form keeps its focused control while inactive and gives it the focus back.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            const HWND focus = GetFocus();
+            if (focus && IsChild(FHandle, focus))
+                FFocus = focus;
+        } else if (!HIWORD(wParam)) {
+            RestoreFocus();
+        }
+        return 0;
+    case WM_CLOSE:
+        // Closing hides the form; the front decides what else happens.
+        ShowWindow(FHandle, SW_HIDE);
+        if (FControl)
+            Front().Closed();
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;  // the front paints the whole client area
+    case WM_PAINT:
+        Paint();
+        return 0;
+    case WM_KEYDOWN:
+        if (ArrowToForm(wParam))
+            return 0;
+        break;
+    default:
+        break;
+    }
+    return Win32Control::HandleMessage(message, wParam, lParam);
+}
+
+void ShowPendingMainWindow()
+{
+    if (!Application || !Application->MainForm())
+        return;
+    if (auto* form = dynamic_cast<Win32Form*>(Win32Window::Of(Application->MainForm())))
+        form->ShowPending();
+}
+
+std::unique_ptr<TFormPeer> CreateFormPeer(TForm& form)
+{
+    return std::make_unique<Win32Form>(form);
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The peer of a form: a top-level window owned by the application's hidden window.
+
+#include "Win32Peer.h"
+
+#include <vector>
+
+class Win32Form : public Win32Control<TFormPeer> {
+public:
+    explicit Win32Form(TForm& form);
+
+    // A form's bounds are those of its client area, in screen coordinates.
+    TRect BoundsRect() const override;
+    void SetBounds(const TRect& bounds) override;
+    void SetVisible(bool visible) override;
+
+    void SetWindowStyle(TFormBorderStyle border, TFormStyle style, bool mainWindow) override;
+    void SetClientSize(int width, int height) override;
+    void SetStayOnTop(bool onTop) override;
+    void Show() override;
+    void Close() override;
+    bool Active() const override;
+    void Activate() override;
+    TWinControl* FocusedControl() const override;
+    void SetTabOrder(const std::vector<TWinControl*>& order) override;
+    void PaintNow() override;
+    void Release() override;
+
+    // The child that has, or gets, the focus when the form is active.
+    void Remember(HWND child) { FFocus = child; }
+    // Tab and Shift+Tab: the next (or previous) tab stop in tab order after from.
+    void TabFrom(HWND from, bool forward);
+    // Shows the main window that a minimised start kept hidden.
+    void ShowPending();
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    TForm& Front() const { return *static_cast<TForm*>(FControl); }
+    void RestoreFocus();
+    void Paint();
+    void ShowNow(int command);
+
+    bool FMainWindow = false;
+    bool FShownBefore = false;
+    bool FPending = false;  // the main window, kept hidden by a minimised start
+    HWND FFocus = nullptr;
+    std::vector<TWinControl*> FTabOrder;
+};

@@ -1,0 +1,271 @@
+// Colours, brushes, fonts, resources, button glyphs and the canvas the front paints on.
+#include "Win32Peer.h"
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+
+namespace {
+
+// The desktop's scheme: a system colour carries its COLOR_ index in the low byte.
+TRGB SchemeColor(TColor color)
+{
+    const COLORREF c = GetSysColor(static_cast<int>(color & 0xFF));
+    return TRGB(GetRValue(c)) << 16 | TRGB(GetGValue(c)) << 8 | GetBValue(c);
+}
+
+TRGB Painted(TColor color)
+{
+    return ColorToRGB(color, SchemeColor);
+}
+
+} // namespace
+
+COLORREF PaintedColor(TColor color)
+{
+    const TRGB rgb = Painted(color);
+    return RGB(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF);
+}
+
+HBRUSH BrushOf(TColor color)
+{
+    static std::map<COLORREF, HBRUSH> brushes;
+    const COLORREF painted = PaintedColor(color);
+    HBRUSH& brush = brushes[painted];
+    if (!brush)
+        brush = CreateSolidBrush(painted);
+    return brush;
+}
+
+HFONT FontOf(const TFont& font)
+{
+    static std::map<std::tuple<String, int, bool>, HFONT> fonts;
+    HFONT& handle = fonts[{font.Name(), font.Height(), font.Bold()}];
+    if (!handle)
+        handle = CreateFontW(font.Height(), 0, 0, 0, font.Bold() ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                             DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                             DEFAULT_PITCH | FF_DONTCARE, Widen(font.Name()).c_str());
+    return handle;
+}
+
+bool ReadResource(const String& name, std::string& data)
+{
+    const HRSRC found = FindResourceW(nullptr, Widen(name).c_str(), MAKEINTRESOURCEW(10));  // RT_RCDATA
+    const HGLOBAL loaded = found ? LoadResource(nullptr, found) : nullptr;
+    const void* bytes = loaded ? LockResource(loaded) : nullptr;
+    if (!bytes)
+        return false;
+    data.assign(static_cast<const char*>(bytes), SizeofResource(nullptr, found));
+    return true;
+}
+
+// ---- glyphs ------------------------------------------------------------------------
+
+namespace {
+
+// The pixels of a bitmap resource, a DIB of 1, 4 or 8 bits with a colour table or of 24 bits.
+class ResourceBitmap {
+public:
+    explicit ResourceBitmap(const String& name)
+    {
+        const HRSRC found = FindResourceW(nullptr, Widen(name).c_str(), MAKEINTRESOURCEW(2));  // RT_BITMAP
+        const HGLOBAL loaded = found ? LoadResource(nullptr, found) : nullptr;
+        FHeader = loaded ? static_cast<const BITMAPINFOHEADER*>(LockResource(loaded)) : nullptr;
+        if (!FHeader || FHeader->biCompression != BI_RGB
+            || (FHeader->biBitCount != 1 && FHeader->biBitCount != 4 && FHeader->biBitCount != 8
+                && FHeader->biBitCount != 24)) {
+            FHeader = nullptr;
+            return;
+        }
+        const int colours = FHeader->biBitCount > 8 ? 0
+            : FHeader->biClrUsed ? static_cast<int>(FHeader->biClrUsed) : 1 << FHeader->biBitCount;
+        FTable = reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const BYTE*>(FHeader) + FHeader->biSize);
+        FBits = reinterpret_cast<const BYTE*>(FTable + colours);
+        FStride = (FHeader->biWidth * FHeader->biBitCount + 31) / 32 * 4;
+    }
+
+    bool Valid() const { return FHeader != nullptr; }
+    int Width() const { return FHeader->biWidth; }
+    int Height() const { return FHeader->biHeight < 0 ? -FHeader->biHeight : FHeader->biHeight; }
+
+    // The colour at x, y (top row 0) as 0x00RRGGBB.
+    std::uint32_t Pixel(int x, int y) const
+    {
+        const int row = FHeader->biHeight > 0 ? Height() - 1 - y : y;  // bottom-up unless negative
+        const BYTE* p = FBits + static_cast<std::ptrdiff_t>(row) * FStride;
+        if (FHeader->biBitCount == 24)
+            return std::uint32_t(p[3 * x + 2]) << 16 | std::uint32_t(p[3 * x + 1]) << 8 | p[3 * x];
+        const int bits = FHeader->biBitCount;
+        const int index = (p[x * bits / 8] >> (8 - bits - (x * bits) % 8)) & ((1 << bits) - 1);
+        const RGBQUAD& c = FTable[index];
+        return std::uint32_t(c.rgbRed) << 16 | std::uint32_t(c.rgbGreen) << 8 | c.rgbBlue;
+    }
+
+private:
+    const BITMAPINFOHEADER* FHeader = nullptr;
+    const RGBQUAD* FTable = nullptr;
+    const BYTE* FBits = nullptr;
+    int FStride = 0;
+};
+
+// A top-down 32-bit DIB of width x height pixels (0x00RRGGBB each) drawn at x, y with a raster operation.
+void DrawPixels(HDC dc, int x, int y, int width, int height, const std::uint32_t* pixels, DWORD rop)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    StretchDIBits(dc, x, y, width, height, 0, 0, width, height, pixels, &info, DIB_RGB_COLORS, rop);
+}
+
+} // namespace
+
+bool Win32Glyph::Load(const String& resourceName, int numGlyphs)
+{
+    FImages.clear();
+    FSize = 0;
+    const ResourceBitmap bitmap(resourceName);
+    if (!bitmap.Valid() || numGlyphs < 1 || bitmap.Width() < numGlyphs)
+        return false;
+    const int width = bitmap.Width() / numGlyphs;
+    const int height = bitmap.Height();
+    for (int i = 0; i < numGlyphs && i < 2; ++i) {
+        Image image;
+        const std::uint32_t transparent = bitmap.Pixel(i * width, height - 1);  // the bottom-left pixel
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const std::uint32_t colour = bitmap.Pixel(i * width + x, y);
+                const bool clear = colour == transparent;
+                image.Colours.push_back(clear ? 0 : colour);
+                image.Mask.push_back(clear ? 0xFFFFFF : 0);
+            }
+        FImages.push_back(std::move(image));
+    }
+    FSize = width;  // the glyphs are square; their height is the bitmap's
+    FHeight = height;
+    return true;
+}
+
+void Win32Glyph::Draw(HDC dc, int x, int y, bool disabled) const
+{
+    if (FImages.empty())
+        return;
+    const Image& image = FImages[disabled && FImages.size() > 1 ? 1 : 0];
+    // The mask keeps the background where the glyph is transparent, then the colours go over it.
+    DrawPixels(dc, x, y, FSize, FHeight, image.Mask.data(), SRCAND);
+    DrawPixels(dc, x, y, FSize, FHeight, image.Colours.data(), SRCPAINT);
+}
+
+// ---- the canvas ----------------------------------------------------------------------
+
+Win32Canvas::Win32Canvas(HDC dc, const TControl& control)
+    : FDC(dc), FOldFont(SelectObject(dc, FontOf(*control.Font())))
+{
+}
+
+Win32Canvas::~Win32Canvas()
+{
+    SelectObject(FDC, FOldFont);
+}
+
+void Win32Canvas::FillRect(const TRect& rect, TColor color)
+{
+    const RECT r{rect.Left, rect.Top, rect.Right, rect.Bottom};
+    ::FillRect(FDC, &r, BrushOf(color));
+}
+
+int Win32Canvas::TextWidth(const String& text)
+{
+    const std::wstring wide = Widen(text);
+    SIZE size{};
+    GetTextExtentPoint32W(FDC, wide.c_str(), static_cast<int>(wide.size()), &size);
+    return size.cx;
+}
+
+void Win32Canvas::TextRect(const TRect& clip, const TRect& box, const String& text, TColor color)
+{
+    const std::wstring wide = Widen(text);
+    const int saved = SaveDC(FDC);
+    IntersectClipRect(FDC, clip.Left, clip.Top, clip.Right, clip.Bottom);
+    SetBkMode(FDC, TRANSPARENT);
+    SetTextColor(FDC, PaintedColor(color));
+    RECT r{box.Left, box.Top, box.Right, box.Bottom};
+    DrawTextW(FDC, wide.c_str(), static_cast<int>(wide.size()), &r,
+              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+    RestoreDC(FDC, saved);
+}
+
+void Win32Canvas::Draw(int x, int y, const TBitmap& bitmap)
+{
+    StretchDraw(Bounds(x, y, bitmap.Width(), bitmap.Height()), bitmap);
+}
+
+void Win32Canvas::StretchDraw(const TRect& rect, const TBitmap& bitmap)
+{
+    if (bitmap.Empty())
+        return;
+    struct {
+        BITMAPINFOHEADER header;
+        RGBQUAD colours[256];
+    } info{};
+    info.header.biSize = sizeof info.header;
+    info.header.biWidth = bitmap.Width();
+    info.header.biHeight = -bitmap.Height();  // top row first
+    info.header.biPlanes = 1;
+    info.header.biCompression = BI_RGB;
+
+    std::vector<unsigned char> bgr;
+    const void* bits = bitmap.ScanLine(0);
+    HPALETTE palette = nullptr;
+    HPALETTE oldPalette = nullptr;
+    if (bitmap.PixelFormat() == pf8bit) {
+        info.header.biBitCount = 8;
+        const std::size_t count = std::min<std::size_t>(bitmap.Palette.size(), 256);
+        info.header.biClrUsed = static_cast<DWORD>(count);
+        for (std::size_t i = 0; i < count; ++i)
+            info.colours[i] = {BYTE(bitmap.Palette[i]), BYTE(bitmap.Palette[i] >> 8), BYTE(bitmap.Palette[i] >> 16), 0};
+        if (GetDeviceCaps(FDC, RASTERCAPS) & RC_PALETTE) {
+            // On a palette display the picture's 236 colours are realised beside the 20 reserved ones.
+            std::vector<BYTE> buffer(sizeof(LOGPALETTE) + count * sizeof(PALETTEENTRY));
+            auto* logical = reinterpret_cast<LOGPALETTE*>(buffer.data());
+            logical->palVersion = 0x300;
+            logical->palNumEntries = static_cast<WORD>(count);
+            for (std::size_t i = 0; i < count; ++i)
+                logical->palPalEntry[i] = {info.colours[i].rgbRed, info.colours[i].rgbGreen, info.colours[i].rgbBlue, 0};
+            palette = CreatePalette(logical);
+            oldPalette = SelectPalette(FDC, palette, FALSE);
+            RealizePalette(FDC);
+        }
+    } else {
+        // TBitmap holds red, green, blue; a DIB holds blue, green, red.
+        info.header.biBitCount = 24;
+        bgr.assign(bitmap.ScanLine(0), bitmap.ScanLine(0) + static_cast<std::size_t>(bitmap.ScanLineSize()) * bitmap.Height());
+        for (int y = 0; y < bitmap.Height(); ++y) {
+            unsigned char* row = bgr.data() + static_cast<std::size_t>(y) * bitmap.ScanLineSize();
+            for (int x = 0; x < bitmap.Width(); ++x)
+                std::swap(row[3 * x], row[3 * x + 2]);
+        }
+        bits = bgr.data();
+    }
+    SetStretchBltMode(FDC, palette ? COLORONCOLOR : HALFTONE);
+    SetBrushOrgEx(FDC, 0, 0, nullptr);
+    StretchDIBits(FDC, rect.Left, rect.Top, rect.Width(), rect.Height(), 0, 0, bitmap.Width(), bitmap.Height(), bits,
+                  reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS, SRCCOPY);
+    if (palette) {
+        SelectPalette(FDC, oldPalette, FALSE);
+        DeleteObject(palette);
+    }
+}
+
+int Win32Canvas::Depth() const
+{
+    return GetDeviceCaps(FDC, BITSPIXEL) * GetDeviceCaps(FDC, PLANES);
+}
+
+TRGB Win32Canvas::ColorToRGB(TColor color) const
+{
+    return Painted(color);
+}

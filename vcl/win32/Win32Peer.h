@@ -1,0 +1,192 @@
+#pragma once
+// The Win32 backend's shared parts, for its own files only: the window behind every
+// peer with its window procedure, text and colour conversions, fonts and brushes.
+
+#include "../backend/Peers.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// ---- conversions -----------------------------------------------------------------
+
+// The layer's UTF-8 text for the W functions, and back.
+std::wstring Widen(const String& text);
+String Narrow(const std::wstring& text);
+String WindowText(HWND window);
+
+// A colour as GDI paints it now: system colours come from the desktop's scheme, by the
+// front's rule (ColorToRGB in Graphics.h).
+COLORREF PaintedColor(TColor color);
+// A solid brush of that colour; brushes are kept for the life of the program.
+HBRUSH BrushOf(TColor color);
+// The font as GDI makes it ("MS Sans Serif", a negative height in pixels, bold or not);
+// fonts are kept for the life of the program.
+HFONT FontOf(const TFont& font);
+
+// ---- the program's windows ------------------------------------------------------
+
+HINSTANCE Instance();
+// The application's hidden owner window: captioned with the title, it owns every form
+// and gives the program its one taskbar button.
+HWND OwnerWindow();
+// Runs Show on the main window that the start show command kept hidden (minimised start),
+// once the user restores the program.
+void ShowPendingMainWindow();
+
+// Posted to a form to destroy it once the event being handled is over (Release).
+constexpr UINT WM_CALBIREX_RELEASE = WM_APP + 1;
+
+// How the focus is arriving, for the edit field's select-all rule: set around a mouse
+// click and around giving the focus back to an activated window; otherwise frOther.
+TFocusReason CurrentFocusReason();
+class FocusReasonScope {
+public:
+    explicit FocusReasonScope(TFocusReason reason);
+    ~FocusReasonScope();
+    FocusReasonScope(const FocusReasonScope&) = delete;
+    FocusReasonScope& operator=(const FocusReasonScope&) = delete;
+
+private:
+    TFocusReason FPrevious;
+};
+
+class Win32Form;
+
+// The window behind a peer. Every window of ours, of our own classes or of a system
+// class (STATIC, EDIT, BUTTON) that we subclass, goes through one window procedure,
+// which runs each message inside the guard: no exception reaches DispatchMessage.
+class Win32Window {
+public:
+    virtual ~Win32Window();
+    Win32Window(const Win32Window&) = delete;
+    Win32Window& operator=(const Win32Window&) = delete;
+
+    HWND Handle() const { return FHandle; }
+    // The front control, or null once it is being destroyed.
+    TControl* Control() const { return FControl; }
+
+    static Win32Window* FromHandle(HWND handle);
+    static Win32Window* Of(const TControl* control);
+    // The form this window is in (itself for a form).
+    Win32Form* Form() const;
+
+    // Makes this window its form's focused control, and gives it the focus when the form is active.
+    void FocusWindow();
+
+protected:
+    explicit Win32Window(TControl& control) : FControl(&control) {}
+
+    // A window of one of our classes (registered here), or of a system class, then subclassed.
+    void Create(const wchar_t* className, DWORD style, DWORD exStyle, HWND parent);
+
+    virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // What the system class (or DefWindowProc) does with the message.
+    LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam);
+    // A message that the parent received about this child (WM_CTLCOLOR..., WM_DRAWITEM,
+    // WM_COMMAND). Returns true when it answered it.
+    virtual bool Reflected(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+    // Hands the front's font to a system control (WM_SETFONT) when it changed.
+    void ApplyFont();
+    // Passes an arrow key to the window (TForm::KeyDown); true when it moved the focus.
+    bool ArrowToForm(WPARAM key);
+
+    TControl* FControl;
+    HWND FHandle = nullptr;
+
+private:
+    friend LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
+    WNDPROC FSystemProc = nullptr;  // the system class's own procedure, when subclassed
+    HFONT FFont = nullptr;
+};
+
+// Our window classes: "CalbirexForm" for the forms, "CalbirexControl" for what the
+// front or the backend paints itself (panels, images, speed buttons).
+extern const wchar_t* const FormClass;
+extern const wchar_t* const ControlClass;
+
+// The key as the front knows it, and whether Shift, Ctrl or Alt is held.
+TKey ToKey(WPARAM key, bool& modified);
+
+// The common operations of every control peer; a form overrides what concerns windows.
+template <class Peer>
+class Win32Control : public Peer, public Win32Window {
+public:
+    explicit Win32Control(TControl& control) : Win32Window(control) {}
+
+    void Detach() override { FControl = nullptr; }
+    void SetName(const String& name) override { FName = name; }
+    TRect BoundsRect() const override
+    {
+        RECT r{};
+        GetWindowRect(FHandle, &r);
+        MapWindowPoints(HWND_DESKTOP, GetParent(FHandle), reinterpret_cast<POINT*>(&r), 2);
+        return {r.left, r.top, r.right, r.bottom};
+    }
+    void SetBounds(const TRect& r) override
+    {
+        SetWindowPos(FHandle, nullptr, r.Left, r.Top, r.Width(), r.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    bool Visible() const override { return (GetWindowLongW(FHandle, GWL_STYLE) & WS_VISIBLE) != 0; }
+    void SetVisible(bool visible) override { ShowWindow(FHandle, visible ? SW_SHOWNA : SW_HIDE); }
+    void SetEnabled(bool enabled) override { EnableWindow(FHandle, enabled); }
+    void FontChanged() override
+    {
+        ApplyFont();
+        Invalidate();
+    }
+    void Invalidate() override { InvalidateRect(FHandle, nullptr, TRUE); }
+    void SetAccessibleName(const String& name) override { FAccessibleName = name; }
+    String Text() const override { return WindowText(FHandle); }
+    void SetText(const String& text) override { SetWindowTextW(FHandle, Widen(text).c_str()); }
+    bool Focused() const override { return GetFocus() == FHandle; }
+    void SetFocus() override { FocusWindow(); }
+    void SetTabStop(bool) override {}  // Tab follows the front's TabStop (Win32Form::TabFrom)
+
+protected:
+    String FName;
+    String FAccessibleName;
+};
+
+// The canvas of one paint of a control: its device context, in the control's font.
+class Win32Canvas : public TCanvas {
+public:
+    Win32Canvas(HDC dc, const TControl& control);
+    ~Win32Canvas() override;
+
+    void FillRect(const TRect& rect, TColor color) override;
+    int TextWidth(const String& text) override;
+    void TextRect(const TRect& clip, const TRect& box, const String& text, TColor color) override;
+    void Draw(int x, int y, const TBitmap& bitmap) override;
+    void StretchDraw(const TRect& rect, const TBitmap& bitmap) override;
+    int Depth() const override;
+    TRGB ColorToRGB(TColor color) const override;
+
+private:
+    HDC FDC;
+    HGDIOBJ FOldFont;
+};
+
+// A button glyph: numGlyphs square images side by side in a 16-colour bitmap resource,
+// the colour of each image's bottom-left pixel transparent.
+class Win32Glyph {
+public:
+    // False when there is no such bitmap resource (the button then shows no glyph).
+    bool Load(const String& resourceName, int numGlyphs);
+    bool Empty() const { return FSize == 0; }
+    int Size() const { return FSize; }
+    // Draws the normal image, or the disabled one when there is one, with its top-left at x, y.
+    void Draw(HDC dc, int x, int y, bool disabled) const;
+
+private:
+    struct Image {
+        std::vector<std::uint32_t> Colours;  // transparent pixels black
+        std::vector<std::uint32_t> Mask;     // white where transparent, black elsewhere
+    };
+    int FSize = 0;
+    int FHeight = 0;
+    std::vector<Image> FImages;
+};

@@ -1,0 +1,268 @@
+// The window behind every peer: creation, subclassing, the one window procedure,
+// focus bookkeeping and the messages a parent passes on to its children.
+#include "Win32Forms.h"
+
+#include <vector>
+
+const wchar_t* const FormClass = L"CalbirexForm";
+const wchar_t* const ControlClass = L"CalbirexControl";
+
+// ---- text --------------------------------------------------------------------------
+
+std::wstring Widen(const String& text)
+{
+    if (text.empty())
+        return {};
+    const int size = static_cast<int>(text.size());
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), length);
+    return wide;
+}
+
+String Narrow(const std::wstring& text)
+{
+    if (text.empty())
+        return {};
+    const int size = static_cast<int>(text.size());
+    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+    String narrow(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), size, narrow.data(), length, nullptr, nullptr);
+    return narrow;
+}
+
+String WindowText(HWND window)
+{
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return Narrow(text);
+}
+
+// ---- keys and focus reasons --------------------------------------------------------
+
+TKey ToKey(WPARAM key, bool& modified)
+{
+    modified = GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0;
+    switch (key) {
+    case VK_RETURN:
+        return vkReturn;
+    case VK_LEFT:
+        return vkLeft;
+    case VK_UP:
+        return vkUp;
+    case VK_RIGHT:
+        return vkRight;
+    case VK_DOWN:
+        return vkDown;
+    default:
+        return vkOther;
+    }
+}
+
+namespace {
+TFocusReason focusReason = frOther;
+} // namespace
+
+TFocusReason CurrentFocusReason()
+{
+    return focusReason;
+}
+
+FocusReasonScope::FocusReasonScope(TFocusReason reason) : FPrevious(focusReason)
+{
+    focusReason = reason;
+}
+
+FocusReasonScope::~FocusReasonScope()
+{
+    focusReason = FPrevious;
+}
+
+// ---- the window procedure ----------------------------------------------------------
+
+LRESULT CALLBACK WindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        // Our own classes: the peer comes with CreateWindowEx.
+        auto* window = static_cast<Win32Window*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        window->FHandle = handle;
+        SetWindowLongPtrW(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
+    }
+    Win32Window* window = Win32Window::FromHandle(handle);
+    if (!window)
+        return DefWindowProcW(handle, message, wParam, lParam);
+
+    if (message == WM_CALBIREX_RELEASE) {
+        // Release: the front form goes, and with it this window. Nothing here may touch
+        // the peer afterwards.
+        if (TControl* control = window->Control())
+            Guard(control, [control] { delete control; });
+        return 0;
+    }
+
+    LRESULT result = 0;
+    Guard(window->Control(), [&] { result = window->HandleMessage(message, wParam, lParam); });
+    return result;
+}
+
+namespace {
+
+void RegisterClasses()
+{
+    static const bool registered = [] {
+        WNDCLASSEXW form{};
+        form.cbSize = sizeof form;
+        form.lpfnWndProc = WindowProc;
+        form.hInstance = Instance();
+        // No class icon: a dialog frame would show it in its caption. The taskbar button and
+        // Alt+Tab take the icon of the application's owner window.
+        form.hIcon = nullptr;
+        form.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+        form.lpszClassName = FormClass;
+        RegisterClassExW(&form);
+
+        WNDCLASSEXW control = form;
+        control.style = CS_DBLCLKS;
+        control.lpszClassName = ControlClass;
+        RegisterClassExW(&control);
+        return true;
+    }();
+    (void)registered;
+}
+
+} // namespace
+
+void Win32Window::Create(const wchar_t* className, DWORD style, DWORD exStyle, HWND parent)
+{
+    RegisterClasses();
+    // The front object is still being constructed: no message of the creation may reach it.
+    TControl* const front = FControl;
+    FControl = nullptr;
+    const bool ours = className == FormClass || className == ControlClass;
+    const HWND handle = CreateWindowExW(exStyle, className, L"", style, 0, 0, 0, 0, parent, nullptr, Instance(),
+                                        ours ? this : nullptr);
+    if (!handle) {
+        FControl = front;
+        throw EOutOfResources("Error creating window");
+    }
+    if (!ours) {
+        FHandle = handle;
+        SetWindowLongPtrW(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        FSystemProc = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WindowProc)));
+    }
+    FControl = front;
+}
+
+Win32Window::~Win32Window()
+{
+    if (!FHandle)
+        return;
+    // From here on the window's messages reach nobody of ours.
+    SetWindowLongPtrW(FHandle, GWLP_USERDATA, 0);
+    if (FSystemProc)
+        SetWindowLongPtrW(FHandle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FSystemProc));
+    DestroyWindow(FHandle);
+}
+
+Win32Window* Win32Window::FromHandle(HWND handle)
+{
+    if (!handle)
+        return nullptr;
+    // Only windows of this process carry our pointer.
+    DWORD process = 0;
+    GetWindowThreadProcessId(handle, &process);
+    if (process != GetCurrentProcessId())
+        return nullptr;
+    return reinterpret_cast<Win32Window*>(GetWindowLongPtrW(handle, GWLP_USERDATA));
+}
+
+Win32Window* Win32Window::Of(const TControl* control)
+{
+    return control ? dynamic_cast<Win32Window*>(control->Peer()) : nullptr;
+}
+
+Win32Form* Win32Window::Form() const
+{
+    return dynamic_cast<Win32Form*>(FromHandle(GetAncestor(FHandle, GA_ROOT)));
+}
+
+LRESULT Win32Window::Default(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (FSystemProc)
+        return CallWindowProcW(FSystemProc, FHandle, message, wParam, lParam);
+    return DefWindowProcW(FHandle, message, wParam, lParam);
+}
+
+bool Win32Window::Reflected(UINT, WPARAM, LPARAM, LRESULT&)
+{
+    return false;
+}
+
+LRESULT Win32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Win32Window* child = nullptr;
+    switch (message) {
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORBTN:
+    case WM_COMMAND:
+        child = FromHandle(reinterpret_cast<HWND>(lParam));
+        break;
+    case WM_DRAWITEM:
+        child = FromHandle(reinterpret_cast<DRAWITEMSTRUCT*>(lParam)->hwndItem);
+        break;
+    case WM_SIZE:
+        if (auto* control = dynamic_cast<TWinControl*>(FControl))
+            control->Resized();
+        break;
+    case WM_SETFOCUS:
+        if (Win32Form* form = Form(); form && form != this)
+            form->Remember(FHandle);
+        break;
+    case WM_PAINT:
+        ApplyFont();
+        break;
+    default:
+        break;
+    }
+    if (child && child != this) {
+        LRESULT result = 0;
+        if (child->Reflected(message, wParam, lParam, result))
+            return result;
+    }
+    return Default(message, wParam, lParam);
+}
+
+void Win32Window::ApplyFont()
+{
+    if (!FSystemProc || !FControl)
+        return;
+    const HFONT font = FontOf(*FControl->Font());
+    if (font != FFont) {
+        FFont = font;
+        SendMessageW(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    }
+}
+
+bool Win32Window::ArrowToForm(WPARAM key)
+{
+    bool modified = false;
+    const TKey k = ToKey(key, modified);
+    if (k != vkLeft && k != vkRight && k != vkUp && k != vkDown)
+        return false;
+    Win32Form* form = Form();
+    auto* front = form ? dynamic_cast<TForm*>(form->Control()) : nullptr;
+    return front && front->KeyDown(k, modified);
+}
+
+void Win32Window::FocusWindow()
+{
+    Win32Form* form = Form();
+    if (!form)
+        return;
+    if (form != this)
+        form->Remember(FHandle);
+    if (GetActiveWindow() == form->Handle())
+        ::SetFocus(FHandle);
+}
