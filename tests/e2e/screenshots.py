@@ -4,7 +4,8 @@ Usage: screenshots.py <calbirex binary> <output directory>
 Writes main-prime.png, main-composite.png, error.png and splash.png, each cropped to
 its window with the window manager's frame (the splash has none), then the main window
 with a verdict on a screen scaled by 2 (main-2x.png) and in Breeze Dark's colours
-(main-breeze-dark.png).
+(main-breeze-dark.png); last, on weston as a Wayland client, the main window with a verdict
+and the program's own title bar (main-wayland.png).
 """
 
 import os
@@ -14,6 +15,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import desktop as dt  # noqa: E402
 import schemes  # noqa: E402
+import wayland as wl  # noqa: E402
 
 
 def settled(d, rect, what, **kw):
@@ -80,6 +82,21 @@ def take(binary, out):
             schemes.wait_ink(d, win, scale)
             save(settled(d, d.frame_geometry(win), "the main window", gap=0.2), os.path.join(out, name))
             app.kill()
+
+    with wl.WestonDesktop() as d:
+        d.wayland_only = True
+        app = d.start(binary)
+        origin = dt.wait_for(lambda: app.proc.poll() is None and wl.find_main(d), 15, "the main window on screen")
+        d.click(origin[0] + dt.INPUT_FIELD[0] + 20, origin[1] + dt.INPUT_FIELD[1] + 10)
+        d.key("ctrl+a")
+        d.type("97")
+        d.click(origin[0] + dt.ESEGUI_BUTTON[0] + 20, origin[1] + dt.ESEGUI_BUTTON[1] + 10)
+        d.park_pointer()
+        dt.wait_for(lambda: d.screenshot().crop(origin[0] + dt.PANEL_TEXT_AREA[0], origin[1] + dt.PANEL_TEXT_AREA[1],
+                                                *dt.PANEL_TEXT_AREA[2:]).count(dt.is_black) >= 20, 5, "the verdict")
+        x, top, w, h = wl.bar_above(d.screenshot(), origin)
+        save(settled(d, (x, top, w, h + 114), "the main window", gap=0.2), os.path.join(out, "main-wayland.png"))
+        app.kill()
 
 
 if __name__ == "__main__":

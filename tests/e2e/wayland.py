@@ -5,8 +5,9 @@ Usage: wayland.py <calbirex binary>
 Two passes, each case with its own run of the program:
 - the session offers both (DISPLAY and WAYLAND_DISPLAY): the program must run on X11
   (XWayland), and the user checks of the X11 suite hold there;
-- pure Wayland (no DISPLAY): start, a verdict, the error box, the help box, a maximise
-  request, closing with exit code 0. No X window to ask there: the windows are found on the
+- pure Wayland (no DISPLAY): the program's own title bars (the title and a close button
+  only; dragging moves the window), a verdict, the error box, the help box, a maximise
+  request, closing with exit code 0; the splash's app_id. No X window to ask there: the windows are found on the
   screen, from the result panel's white face.
 xdotool on the Xvfb display drives weston's output window, which covers that screen.
 With CALBIREX_E2E_SHOTS set to a directory, a failed case leaves a screenshot there.
@@ -52,6 +53,7 @@ class WestonDesktop(dt.Desktop):
         super().__init__()
         self.xwayland = None
         self.wayland_only = False
+        self.extra_env = {}  # for the program, on top of the usual
         # A strip below weston's window: the pointer leaves the window and comes back once
         # weston is up, since weston follows the pointer only after it has entered its window.
         self.screen_size = (SCREEN_W, SCREEN_H + 16)
@@ -104,6 +106,7 @@ class WestonDesktop(dt.Desktop):
         else:
             env["DISPLAY"] = self.xwayland
             env.pop("XAUTHORITY", None)
+        env.update(self.extra_env)
         return env
 
     def activate(self, win):
@@ -191,8 +194,10 @@ def xw_user_checks(d, binary, case):
 # --- pure Wayland -----------------------------------------------------------------------
 
 PANEL_TOP_LEFT = (16, 74)  # the panel's outer edge in the client area: its first white row
-TITLE_BAR = 30             # Qt's own title bar on Wayland
-MAXIMISE_BUTTON = (278, -15)  # from the client area's top left, in Qt's title bar
+# Where Qt's own title bar (which the program replaces) had its maximise button: from the
+# client area's top left for the main window, from the top right corner for a box.
+QT_MAXIMISE_MAIN = (278, -15)
+QT_MAXIMISE_BOX = (-39, 15)
 
 
 def find_main(d):
@@ -206,6 +211,69 @@ def find_main(d):
         if at >= 0 and at % 3 == 0:
             return at % row_bytes // 3 - PANEL_TOP_LEFT[0], y - PANEL_TOP_LEFT[1]
     return None
+
+
+def pixel(img, x, y):
+    i = 3 * (y * img.width + x)
+    return img.data[i:i + 3]
+
+
+def differs(p, q):
+    return sum(abs(a - b) for a, b in zip(p, q)) > 60
+
+
+def bar_below(shot, x, top):
+    """The program's title bar whose top-left corner is at x, top: (x, top, w, h), from the
+    run of its background colour down its left edge and along its top row."""
+    bg = pixel(shot, x + 2, top + 1)
+    h = 1
+    while top + h < SCREEN_H and pixel(shot, x + 2, top + h) == bg:
+        h += 1
+    w = 1
+    while x + w < SCREEN_W and pixel(shot, x + w, top) == bg:
+        w += 1
+    return x, top, w, h
+
+
+def bar_above(shot, origin):
+    """The title bar above the client area at origin (the main window's)."""
+    x, y = origin
+    top = y - 2
+    bg = pixel(shot, x + 2, top)
+    while top > 0 and pixel(shot, x + 2, top - 1) == bg:
+        top -= 1
+    return bar_below(shot, x, top)
+
+
+def bar_marks(shot, bar):
+    """What the bar shows: the column ranges (from its left edge) of the marks drawn on its
+    background, runs closer than 12 px counted as one (a word, a title, a button)."""
+    x, y, w, h = bar
+    bg = pixel(shot, x + 2, y + 1)
+    marks, gap = [], 99
+    for i in range(w):
+        if any(differs(pixel(shot, x + i, y + j), bg) for j in range(1, h - 1)):
+            if gap >= 12:
+                marks.append([i, i])
+            marks[-1][1] = i
+            gap = 0
+        else:
+            gap += 1
+    return marks
+
+
+def check_bar(d, case, bar, what):
+    """The bar holds the title at its left and exactly one button, the close button, at its
+    right end (Qt's own bar had minimise, maximise and close there)."""
+    marks = bar_marks(d.screenshot(), bar)
+    w = bar[2]
+    title_ok = len(marks) >= 1 and marks[0][0] < 20 and marks[0][1] - marks[0][0] >= 20
+    button_ok = len(marks) == 2 and marks[1][1] >= w - 12 and marks[1][1] - marks[1][0] < bar[3]
+    case.check(title_ok and button_ok,
+               f"{what}: a {w}x{bar[3]} title bar with the title and one button at its right end",
+               f"{what}: expected the title and one button on the {w}x{bar[3]} bar; marks at {marks}")
+    x, y, _, h = bar
+    return x + (marks[-1][0] + marks[-1][1]) // 2, y + h // 2  # the close button's middle
 
 
 def count_on_screen(d, predicate):
@@ -235,7 +303,8 @@ def is_blue(p):
 
 
 def wl_smoke(d, binary, case):
-    """Start, a verdict, the error box, the help box, a maximise request, closing: exit code 0."""
+    """Start, the title bar (one button, no maximise, drag moves), a verdict, the error box,
+    the help box and its close button, a maximise request, closing: exit code 0."""
     d.wayland_only = True
     app = d.start(binary)
     origin = dt.wait_for(lambda: app.proc.poll() is None and find_main(d), 15, "the main window on screen")
@@ -243,6 +312,31 @@ def wl_smoke(d, binary, case):
                "the program has an X window although DISPLAY was not set")
     time.sleep(1.0)  # the splash has gone by now
     origin = find_main(d)
+    bar = bar_above(d.screenshot(), origin)
+    check_bar(d, case, bar, "main window")
+    case.check(bar[2] == 314, "the bar is as wide as the client area", f"the bar is {bar[2]} px wide, not 314")
+
+    d.click(origin[0] + QT_MAXIMISE_MAIN[0], origin[1] + QT_MAXIMISE_MAIN[1])
+    time.sleep(1.0)
+    case.require(app.proc.poll() is None and find_main(d) == origin
+                 and bar_above(d.screenshot(), origin) == bar,
+                 "a click where Qt's maximise button was changes nothing",
+                 f"after a click where Qt's maximise button was: main window at {find_main(d)}, was {origin}")
+
+    # Dragging the bar moves the window by as much, towards the middle of the screen.
+    dx = 90 if origin[0] < SCREEN_W // 2 else -90
+    dy = 60 if origin[1] < SCREEN_H // 2 else -60
+    grab = origin[0] + 60, bar[1] + bar[3] // 2
+    d.drag(*grab, grab[0] + dx, grab[1] + dy)
+    d.park_pointer()
+    wanted = origin[0] + dx, origin[1] + dy
+    try:
+        origin = dt.wait_for(lambda: (lambda at: at if at == wanted else None)(find_main(d)), 5, "the window moving")
+    except DesktopError:
+        pass
+    case.require(origin == wanted, f"dragging the bar by {dx},{dy} moved the window to {origin}",
+                 f"dragging the bar by {dx},{dy}: the window is at {find_main(d)}, expected {wanted}")
+    bar = bar_above(d.screenshot(), origin)
 
     def panel():
         px, py, pw, ph = dt.PANEL_TEXT_AREA
@@ -283,30 +377,68 @@ def wl_smoke(d, binary, case):
     dt.wait_for(lambda: count_on_screen(d, is_blue) >= blue_before + 100, 5, "the help box's blue icon")
     case.step("'?' brought up a box with the information icon")
     time.sleep(0.3)
-    box = changed_outside(before, d.screenshot(), (origin[0] - 3, origin[1] - TITLE_BAR, 320, 147))
-    print(f"    note: weston placed the help box at {box[:2]} (size {box[2]}x{box[3]} with Qt's title bar); "
+    box = changed_outside(before, d.screenshot(), (bar[0], bar[1], 314, bar[3] + 114))
+    print(f"    note: weston placed the help box at {box[:2]} (size {box[2]}x{box[3]} with its title bar); "
           f"the main window's client area is at {origin}", flush=True)
-    # The box's own maximise button: as harmless as the main window's.
-    d.click(box[0] + box[2] - 39, box[1] + TITLE_BAR // 2)
-    time.sleep(1.5)
-    case.require(app.proc.poll() is None, "maximising the help box is harmless too",
-                 f"maximising the help box ended the program (exit code {app.proc.returncode}): {app.log()}")
-    d.key("Escape")
+    box_bar = bar_below(d.screenshot(), box[0], box[1])
+    close = check_bar(d, case, box_bar, "the help box")
+    d.click(box[0] + box[2] + QT_MAXIMISE_BOX[0], box[1] + QT_MAXIMISE_BOX[1])
+    time.sleep(1.0)
+    case.require(app.proc.poll() is None and count_on_screen(d, is_blue) >= blue_before + 100,
+                 "a click where Qt's maximise button was leaves the help box as it was",
+                 f"after a click where Qt's maximise button was: the help box went, or the program "
+                 f"(exit code {app.proc.returncode}): {app.log()}")
+    d.click(*close)
     dt.wait_for(lambda: count_on_screen(d, is_blue) < blue_before + 100, 5, "the help box going away")
-    case.step("Esc closed it")
+    time.sleep(1.0)
+    case.check(not d.records(d.mail_log), "its close button closed it, choosing nothing: no mail link opened",
+               f"the close button chose Yes: the mail handler got {d.records(d.mail_log)}")
 
-    d.click(origin[0] + MAXIMISE_BUTTON[0], origin[1] + MAXIMISE_BUTTON[1])
+    # weston maximises the active window on Super+Shift+M: the window grows, and lives on.
+    d.key("super+shift+m")
     time.sleep(1.5)
     alive = app.proc.poll() is None
     moved = find_main(d)
     case.require(alive, f"a maximise request is harmless: the program runs on, main window now at {moved}",
                  f"the maximise request ended the program (exit code {app.proc.returncode}): {app.log()}")
+    bar = bar_above(d.screenshot(), moved) if moved else bar
+    print(f"    note: maximised, the title bar is {bar[2]}x{bar[3]} at {bar[:2]}", flush=True)
 
-    # Qt's close button: the title bar's right end; the maximised window fills the screen.
-    d.click(SCREEN_W - 16, moved[1] - TITLE_BAR // 2 if moved else 15)
+    d.click(*check_bar(d, case, bar, "the maximised main window"))
     code = app.wait_exit(5)
     case.check(code == 0, "its close button ended the program with exit code 0",
                f"after the close button: exit code {code}; {app.log()}")
+
+
+def wl_app_id(d, binary, case):
+    """The splash is up before the main window, so it cannot be transient for it: it carries
+    the program's app_id, as the main window does, so that docks take it for the program."""
+
+    def toplevels(app):
+        """{title: app_id} of the program's windows, from its Wayland requests (WAYLAND_DEBUG)."""
+        with open(d._path(app.log_name), errors="replace") as f:
+            requests = f.read()
+        found = {}
+        for toplevel, request, value in re.findall(
+                r'-> (xdg_toplevel@\d+)\.(set_title|set_app_id)\("([^"]*)"\)', requests):
+            found.setdefault(toplevel, {})[request] = value
+        return {t.get("set_title"): t.get("set_app_id") for t in found.values()}
+
+    d.wayland_only = True
+    d.extra_env = {"WAYLAND_DEBUG": "1"}
+    try:
+        app = d.start(binary)
+        # The log, not the screen: a window of the case before may still be fading out.
+        dt.wait_for(lambda: app.proc.poll() is None and MAIN_TITLE in toplevels(app), 15,
+                    "the main window's requests")
+        app.kill()
+    finally:
+        d.extra_env = {}
+    seen = toplevels(app)
+    print(f"    note: the program's windows (title: app_id): {seen}", flush=True)
+    for title in (SPLASH_TITLE, MAIN_TITLE):
+        case.check(seen.get(title) == "calbirex", f"'{title}' has the app_id 'calbirex'",
+                   f"'{title}' has the app_id {seen.get(title)!r}, not 'calbirex'")
 
 
 def main(argv):
@@ -319,6 +451,7 @@ def main(argv):
         ("XWayland: start-up picks X11", lambda d, c: xw_startup(d, binary, c)),
         ("XWayland: user checks", lambda d, c: xw_user_checks(d, binary, c)),
         ("pure Wayland: smoke", lambda d, c: wl_smoke(d, binary, c)),
+        ("pure Wayland: the splash's app_id", lambda d, c: wl_app_id(d, binary, c)),
     ]
     failed = []
     began = time.monotonic()

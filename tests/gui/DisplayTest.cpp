@@ -94,3 +94,42 @@ TEST(Display, NothingThatAnswersIsOneSentenceNamingWhatWasTried)
                                                           << mention.toStdString();
     }
 }
+
+TEST(Display, OwnTitleBarsOnlyOnWaylandWhereTheCompositorDrawsNoFrames)
+{
+    struct Case {
+        QByteArray platform;  // ChooseDisplay's choice
+        std::map<std::string, QByteArray> vars;
+        bool compositorFrames;
+        bool asked;  // whether the compositor must be asked
+        bool own;
+    };
+    const Case cases[] = {
+        {"wayland", {{"WAYLAND_DISPLAY", "wayland-1"}}, false, true, true},  // weston
+        {"wayland", {{"WAYLAND_DISPLAY", "wayland-1"}}, true, true, false},  // KWin, sway
+        {"xcb", {{"WAYLAND_DISPLAY", "wayland-1"}, {"DISPLAY", ":0"}}, false, false, false},  // XWayland
+        {"", {{"QT_QPA_PLATFORM", "wayland-egl"}, {"WAYLAND_DISPLAY", "wayland-1"}}, false, true, true},
+        {"", {{"QT_QPA_PLATFORM", "offscreen"}, {"WAYLAND_DISPLAY", "wayland-1"}}, false, false, false},
+        // A connection handed over is Qt's alone: not asked, Qt keeps its own bars.
+        {"wayland", {{"WAYLAND_SOCKET", "5"}}, false, false, false},
+        {"wayland", {{"WAYLAND_SOCKET", "5"}, {"WAYLAND_DISPLAY", "wayland-1"}}, false, false, false},
+    };
+    for (const Case& c : cases) {
+        QByteArray asked = "(not asked)";
+        const bool own = ClientDrawsFrames(
+            c.platform,
+            [&](const char* name) {
+                const auto found = c.vars.find(name);
+                return found == c.vars.end() ? QByteArray() : found->second;
+            },
+            [&](const QByteArray& display) {
+                asked = display;
+                return c.compositorFrames;
+            });
+        const std::string what = "platform '" + c.platform.toStdString() + "', frames " + std::to_string(c.compositorFrames);
+        EXPECT_EQ(own, c.own) << what;
+        EXPECT_EQ(asked, c.asked ? QByteArray("wayland-1") : QByteArray("(not asked)")) << what;
+    }
+    // No compositor there: it draws no frames, and asking costs no hang.
+    EXPECT_FALSE(CompositorDrawsFrames("/nonexistent/calbirex-wayland"));
+}

@@ -3,6 +3,7 @@
 // interface Peer for its front control.
 
 #include "QtPeer.h"
+#include "QtTitleBar.h"
 
 #include "../backend/Peers.h"
 
@@ -35,12 +36,17 @@ public:
 
     void Detach() override { FControl = nullptr; }
     void SetName(const String& name) override { this->setObjectName(ToQString(name)); }
+    // Bounds count from the parent's client area, which in a window starts below the
+    // program's own title bar, where it has one.
     TRect BoundsRect() const override
     {
-        const QRect g = this->geometry();
+        const QRect g = this->geometry().translated(-ClientOrigin(this->parentWidget()));
         return Bounds(g.x(), g.y(), g.width(), g.height());
     }
-    void SetBounds(const TRect& r) override { this->setGeometry(r.Left, r.Top, r.Width(), r.Height()); }
+    void SetBounds(const TRect& r) override
+    {
+        this->setGeometry(QRect(r.Left, r.Top, r.Width(), r.Height()).translated(ClientOrigin(this->parentWidget())));
+    }
     bool Visible() const override { return !this->isHidden(); }
     void SetVisible(bool visible) override { this->setVisible(visible); }
     void SetEnabled(bool enabled) override { this->setEnabled(enabled); }
@@ -67,7 +73,8 @@ protected:
 // The canvas of a widget during its paint event.
 class QtCanvas : public TCanvas {
 public:
-    explicit QtCanvas(QWidget* widget);
+    // origin: where the control's client area starts in the widget.
+    explicit QtCanvas(QWidget* widget, QPoint origin = {});
 
     void FillRect(const TRect& rect, TColor color) override;
     int TextWidth(const String& text) override;

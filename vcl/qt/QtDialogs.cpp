@@ -1,5 +1,6 @@
 // The modal message box.
 #include "QtPeer.h"
+#include "QtTitleBar.h"
 
 #include "../backend/Peers.h"
 
@@ -31,6 +32,7 @@ public:
         // A dialog with a close box only: no minimise or maximise where the window manager
         // honours the hints.
         setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        QtTitleBar::Update(this, true);
         // Transient for its owner (WM_TRANSIENT_FOR on X11, the parent surface on Wayland),
         // so the window manager keeps it above the owner, centres it there and minimises
         // and restores the two together.
@@ -84,8 +86,8 @@ public:
         row->addStretch();
 
         auto* grid = new QGridLayout(this);
-        // Fixed size; on Wayland only a minimum: Qt's title bar there offers maximise, and a
-        // window that keeps its size when maximised loses its connection.
+        // Fixed size; on Wayland only a minimum: the compositor may maximise any window (and
+        // Qt's title bar offers it), and one that keeps its size when maximised loses its connection.
         grid->setSizeConstraint(QGuiApplication::platformName().startsWith(QLatin1String("wayland"))
                                     ? QLayout::SetMinimumSize
                                     : QLayout::SetFixedSize);

@@ -13,6 +13,7 @@
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
 #include <X11/Xlib.h>
+#include <wayland-client.h>
 
 #include <cerrno>
 #include <cstring>
@@ -144,7 +145,44 @@ bool WaylandDisplayAnswers(const QByteArray& socket, const QByteArray& runtimeDi
     return answered;
 }
 
+bool CompositorDrawsFrames(const QByteArray& display)
+{
+    wl_display* connection = wl_display_connect(display.constData());
+    if (!connection)
+        return false;
+    bool offered = false;
+    static const wl_registry_listener listener = {
+        [](void* data, wl_registry*, uint32_t, const char* interface, uint32_t) {
+            if (std::strcmp(interface, "zxdg_decoration_manager_v1") == 0)
+                *static_cast<bool*>(data) = true;
+        },
+        [](void*, wl_registry*, uint32_t) {},
+    };
+    wl_registry* registry = wl_display_get_registry(connection);
+    wl_registry_add_listener(registry, &listener, &offered);
+    wl_display_roundtrip(connection);  // the registry announces every global it has
+    wl_registry_destroy(registry);
+    wl_display_disconnect(connection);
+    return offered;
+}
+
+#else
+
+bool CompositorDrawsFrames(const QByteArray&)
+{
+    return false;
+}
+
 #endif
+
+bool ClientDrawsFrames(const QByteArray& platform, const TEnvironment& env,
+                       const std::function<bool(const QByteArray& display)>& compositorDrawsFrames)
+{
+    const QByteArray plugins = platform.isEmpty() ? env("QT_QPA_PLATFORM") : platform;
+    if (!plugins.contains("wayland") || env("WAYLAND_DISPLAY").isEmpty() || !env("WAYLAND_SOCKET").isEmpty())
+        return false;
+    return !compositorDrawsFrames(env("WAYLAND_DISPLAY"));
+}
 
 bool WindowsCanBePainted()
 {

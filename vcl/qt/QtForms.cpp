@@ -1,6 +1,7 @@
 // The peers of the windows and of the application object.
 #include "QtControl.h"
 #include "QtDisplay.h"
+#include "QtTitleBar.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -28,6 +29,19 @@ public:
     void SetText(const String& text) override { setWindowTitle(ToQString(text)); }
     void SetTabStop(bool) override {}
 
+    // A window's bounds are those of its client area, below the program's own title bar
+    // where it has one (see QtTitleBar.h).
+    TRect BoundsRect() const override
+    {
+        const QRect client = contentsRect().translated(geometry().topLeft());
+        return Bounds(client.x(), client.y(), client.width(), client.height());
+    }
+
+    void SetBounds(const TRect& r) override
+    {
+        setGeometry(ToQRect(r).marginsAdded(contentsMargins()));
+    }
+
     void SetWindowStyle(TFormBorderStyle border, TFormStyle style, bool mainWindow) override
     {
         Qt::WindowFlags flags = Qt::Window;
@@ -41,13 +55,17 @@ public:
         if (style == fsStayOnTop)
             flags |= Qt::WindowStaysOnTopHint;
         setWindowFlags(flags);
+        QtTitleBar::Update(this, border != bsNone);
     }
 
     void SetClientSize(int width, int height) override
     {
-        // On Wayland Qt draws the title bar itself, always with a maximise button, and a
-        // compositor may maximise any window; one that then keeps its size breaks the protocol
-        // and loses its connection. There the window may grow, and its controls stay in place.
+        const QMargins bar = contentsMargins();  // the program's own title bar, if any
+        width += bar.left() + bar.right();
+        height += bar.top() + bar.bottom();
+        // On Wayland a compositor may maximise any window (Qt's own title bar offers it, weston
+        // has a key for it), and one that then keeps its size breaks the protocol and loses its
+        // connection. There the window may grow, and its controls stay in place.
         if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
             setMinimumSize(width, height);
             resize(width, height);
@@ -125,7 +143,7 @@ protected:
     {
         if (!FControl)
             return;
-        QtCanvas canvas(this);
+        QtCanvas canvas(this, ClientOrigin(this));
         FControl->PaintRequested(canvas);
     }
 
@@ -169,6 +187,8 @@ public:
             // link's) make their own.
             if (!platform.isEmpty())
                 qputenv("QT_QPA_PLATFORM", platform);
+            if (ClientDrawsFrames(platform, [](const char* name) { return qgetenv(name); }, CompositorDrawsFrames))
+                TurnOffToolkitTitleBars();
             FApp = std::make_unique<QApplication>(FArgc, FArgv);
             if (!platform.isEmpty())
                 qunsetenv("QT_QPA_PLATFORM");

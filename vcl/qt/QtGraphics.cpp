@@ -134,8 +134,9 @@ QImage ToQImage(const TBitmap& bitmap)
 
 } // namespace
 
-QtCanvas::QtCanvas(QWidget* widget) : FWidget(widget), FPainter(widget)
+QtCanvas::QtCanvas(QWidget* widget, QPoint origin) : FWidget(widget), FPainter(widget)
 {
+    FPainter.translate(origin);
     FPainter.setFont(widget->font());
 }
 

@@ -1,6 +1,8 @@
 // The open request, handed to Qt's desktop opener.
 #include "../ShellApi.h"
 
+#include "QtTitleBar.h"
+
 #include <QDesktopServices>
 #include <QString>
 #include <QUrl>
@@ -20,5 +22,8 @@ HINSTANCE ShellExecuteA(HWND, const char* operation, const char* file, const cha
     const QUrl url(QString::fromUtf8(file), QUrl::TolerantMode);
     if (!url.isValid())
         return fileNotFound;
-    return QDesktopServices::openUrl(url) ? succeeded : noAssociation;
+    // The program started gets the environment as the user left it.
+    bool opened = false;
+    WithoutOwnEnvironment([&] { opened = QDesktopServices::openUrl(url); });
+    return opened ? succeeded : noAssociation;
 }
