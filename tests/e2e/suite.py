@@ -7,6 +7,7 @@ Each case starts its own run of the program; the exit status is 1 if any case fa
 """
 
 import os
+import re
 import sys
 import time
 import traceback
@@ -433,9 +434,11 @@ def main(argv):
     return run_cases(cases, dt.Desktop)
 
 
-def run_cases(cases, make_desktop):
+def run_cases(cases, make_desktop, after_failures=None):
     """Runs (name, function(desktop, case)) pairs on one desktop made by make_desktop();
-    returns the exit status: 1 if any case failed."""
+    returns the exit status: 1 if any case failed. after_failures(desktop), if given, runs
+    once at the end when a case failed (to print a log, say). With CALBIREX_E2E_SHOTS set
+    to a folder, each failed case leaves a screenshot there."""
     failed = []
     began = time.monotonic()
     with make_desktop() as d:
@@ -454,6 +457,9 @@ def run_cases(cases, make_desktop):
                 case.failures.append("suite error")
                 traceback.print_exc()
             finally:
+                if case.failures and os.environ.get("CALBIREX_E2E_SHOTS"):
+                    d.screenshot().write_png(os.path.join(os.environ["CALBIREX_E2E_SHOTS"],
+                                                          re.sub(r"\W+", "-", name) + ".png"))
                 d.stop_apps()
             for report in d.sanitizer_reports():
                 case.check(False, "", "sanitizer report:\n" + report)
@@ -462,6 +468,8 @@ def run_cases(cases, make_desktop):
                 print(f"FAIL {name}: {'; '.join(case.failures)}", flush=True)
             else:
                 print(f"PASS {name}", flush=True)
+        if failed and after_failures:
+            after_failures(d)
     print(f"{len(cases) - len(failed)} of {len(cases)} cases passed in {time.monotonic() - began:.1f} s"
           + (f"; failed: {', '.join(failed)}" if failed else ""), flush=True)
     return 1 if failed else 0

@@ -17,7 +17,6 @@ import os
 import re
 import sys
 import time
-import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -25,7 +24,7 @@ import desktop as dt  # noqa: E402
 from desktop import ESEGUI_BUTTON, HELP_BUTTON, MAIN_TITLE, SCREEN_H, SCREEN_W, SPLASH_TITLE, DesktopError  # noqa: E402
 from xlib import XDisplay  # noqa: E402
 import suite  # noqa: E402
-from suite import BLACK_TEXT, RED_TEXT, Case, CaseFailed, has_text, is_blank, press_esegui  # noqa: E402
+from suite import BLACK_TEXT, RED_TEXT, has_text, is_blank, press_esegui  # noqa: E402
 
 WAYLAND_SOCKET = "wayland-e2e"
 
@@ -453,39 +452,8 @@ def main(argv):
         ("pure Wayland: smoke", lambda d, c: wl_smoke(d, binary, c)),
         ("pure Wayland: the splash's app_id", lambda d, c: wl_app_id(d, binary, c)),
     ]
-    failed = []
-    began = time.monotonic()
-    with WestonDesktop() as d:
-        print(f"weston in Xvfb {d.display}, XWayland {d.xwayland}, in {d.dir}", flush=True)
-        for name, run in cases:
-            case = Case(name)
-            print(f"--- {name}", flush=True)
-            try:
-                run(d, case)
-            except CaseFailed:
-                pass
-            except (DesktopError, ValueError, OSError) as e:
-                case.failures.append(str(e))
-                print(f"    FAIL {e}", flush=True)
-            except Exception:
-                case.failures.append("suite error")
-                traceback.print_exc()
-            finally:
-                if case.failures and os.environ.get("CALBIREX_E2E_SHOTS"):
-                    d.screenshot().write_png(os.path.join(os.environ["CALBIREX_E2E_SHOTS"],
-                                                          re.sub(r"\W+", "-", name) + ".png"))
-                d.stop_apps()
-            if case.failures:
-                failed.append(name)
-                print(f"FAIL {name}: {'; '.join(case.failures)}", flush=True)
-            else:
-                print(f"PASS {name}", flush=True)
-        if failed:
-            print("weston's log:\n" + d.log("weston.log"), flush=True)
-    print(f"{len(cases) - len(failed)} of {len(cases)} cases passed in {time.monotonic() - began:.1f} s"
-          + (f"; failed: {', '.join(failed)}" if failed else ""), flush=True)
-    return 1 if failed else 0
-
+    return suite.run_cases(cases, WestonDesktop,
+                           after_failures=lambda d: print("weston's log:\n" + d.log("weston.log"), flush=True))
 
 if __name__ == "__main__":
     sys.exit(main(sys.argv))
