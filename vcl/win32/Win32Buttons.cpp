@@ -40,19 +40,28 @@ void DrawContent(HDC dc, RECT r, const Win32Glyph& glyph, const std::wstring& ca
     SelectObject(dc, oldFont);
 }
 
-// A push button drawn by us: the frame of a push button, a black outline and a focus
-// rectangle while it has the focus, the glyph and the caption.
-class Win32BitBtn : public Win32Control<TButtonPeer> {
+// What both kinds of button share: the glyph drawn beside (or instead of) the caption.
+class Win32GlyphButton : public Win32Control<TButtonPeer> {
 public:
-    Win32BitBtn(TBitBtn& button, const TControl& parent) : Win32Control(button)
-    {
-        Create(L"BUTTON", WS_CHILD | BS_OWNERDRAW, 0, ParentHandle(parent));
-    }
+    using Win32Control::Win32Control;
 
     void SetGlyph(const String& name, int numGlyphs) override
     {
         FGlyph.Load(name, numGlyphs);
         Invalidate();
+    }
+
+protected:
+    Win32Glyph FGlyph;
+};
+
+// A push button drawn by us: the frame of a push button, a black outline and a focus
+// rectangle while it has the focus, the glyph and the caption.
+class Win32BitBtn : public Win32GlyphButton {
+public:
+    Win32BitBtn(TBitBtn& button, const TControl& parent) : Win32GlyphButton(button)
+    {
+        Create(L"BUTTON", WS_CHILD | BS_OWNERDRAW, 0, ParentHandle(parent));
     }
 
 protected:
@@ -118,23 +127,15 @@ private:
             DrawFocusRect(dc, &focus);
         }
     }
-
-    Win32Glyph FGlyph;
 };
 
 // A button without a window focus: raised, sunk while the mouse holds it down, and
 // clicked when the mouse is let go over it.
-class Win32SpeedButton : public Win32Control<TButtonPeer> {
+class Win32SpeedButton : public Win32GlyphButton {
 public:
-    Win32SpeedButton(TSpeedButton& button, const TControl& parent) : Win32Control(button)
+    Win32SpeedButton(TSpeedButton& button, const TControl& parent) : Win32GlyphButton(button)
     {
         Create(ControlClass, WS_CHILD, 0, ParentHandle(parent));
-    }
-
-    void SetGlyph(const String& name, int numGlyphs) override
-    {
-        FGlyph.Load(name, numGlyphs);
-        Invalidate();
     }
 
 protected:
@@ -207,7 +208,6 @@ private:
         EndPaint(FHandle, &ps);
     }
 
-    Win32Glyph FGlyph;
     bool FPressed = false;
     bool FTracking = false;
 };
