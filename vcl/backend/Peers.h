@@ -166,8 +166,8 @@ constexpr std::intptr_t shellNoAssociation = 31;
 
 // Hands file (a URL such as a mailto: link) to the program the desktop registers for it, with
 // the verb operation ("open" is the one every backend knows; any other gives shellFileNotFound
-// where the desktop has no verbs). Never runs a shell: the URL goes to the desktop's opener as
-// it is, percent-encoded where needed. The show command (SW_SHOWMAXIMIZED) is a wish the
+// where the desktop has no verbs). Never runs a command interpreter: the URL goes to the
+// desktop's opener as it is. The show command (SW_SHOWMAXIMIZED) is a wish the
 // desktop may ignore. Returns a value above 32 on success.
 std::intptr_t ShellOpen(const String& operation, const String& file, int showCommand);
 
@@ -195,8 +195,8 @@ struct TMessageBox {
 };
 
 // Shows the box modal to the whole program (the event loop runs meanwhile), wrapping lines
-// wider than half the screen at word boundaries, placed where MessageBoxBounds puts a box of its
-// size (the size of the window as the backend moves it),
-// and returns the result of the button chosen, or mrCancel when the box was closed from its
-// title bar. The front gives the focus back afterwards.
+// wider than half the screen at word boundaries, where MessageBoxBounds puts a box of its
+// size (the size of the window as the backend moves it), and returns the result of the
+// button chosen, or mrCancel when the box was closed from its title bar. The front gives
+// the focus back afterwards.
 TModalResult RunMessageBox(const TMessageBox& box);

@@ -7,6 +7,10 @@
 #include <QString>
 #include <QUrl>
 
+namespace {
+constexpr std::intptr_t succeeded = 42;  // any value above 32
+} // namespace
+
 std::intptr_t ShellOpen(const String& operation, const String& file, int)
 {
     if (operation != "open")
@@ -17,5 +21,5 @@ std::intptr_t ShellOpen(const String& operation, const String& file, int)
     // The program started gets the environment as the user left it.
     bool opened = false;
     WithoutOwnEnvironment([&] { opened = QDesktopServices::openUrl(url); });
-    return opened ? 42 : shellNoAssociation;
+    return opened ? succeeded : shellNoAssociation;
 }
