@@ -6,7 +6,7 @@
 #include "StdCtrls.h"
 #include "ModalBoxes.h"
 #include "backend/Peers.h"
-#include "qt/QtDisplay.h"
+#include "qt/QtPaintCheck.h"
 #include "qt/QtPeer.h"
 
 #include <QFile>

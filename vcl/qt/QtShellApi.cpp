@@ -1,5 +1,5 @@
 // The open request, handed to Qt's desktop opener.
-#include "QtTitleBar.h"
+#include "QtWayland.h"
 
 #include "../backend/Peers.h"
 
