@@ -8,6 +8,8 @@
 #include <QPixmap>
 #include <QScreen>
 
+#include <algorithm>
+
 QWidget* WidgetOf(const TControl* control)
 {
     return control ? dynamic_cast<QWidget*>(control->Peer()) : nullptr;
@@ -25,6 +27,10 @@ QColor ColorToQColor(TColor color, const QPalette& palette)
         switch (system) {
         case clWindowText:
             return palette.color(QPalette::WindowText).rgb() & 0xFFFFFFu;
+        case clWindow:
+            return palette.color(QPalette::Base).rgb() & 0xFFFFFFu;
+        case clGrayText:
+            return palette.color(QPalette::Disabled, QPalette::WindowText).rgb() & 0xFFFFFFu;
         case clBtnShadow:
             return palette.color(QPalette::Dark).rgb() & 0xFFFFFFu;
         case clBtnHighlight:
@@ -78,20 +84,26 @@ std::optional<TRect> ScreenRect(bool wholeDesktop)
     return Bounds(area.x(), area.y(), area.width(), area.height());
 }
 
-QIcon LoadGlyph(const String& name, int numGlyphs)
+bool ReadBitmapResource(const String& name, TBitmap& bitmap)
 {
-    const QImage bitmap(ResourcePath(name));
+    const QImage image = QImage(ResourcePath(name)).convertToFormat(QImage::Format_RGB888);
+    if (image.isNull())
+        return false;
+    bitmap = TBitmap(image.width(), image.height(), pf24bit);
+    for (int y = 0; y < image.height(); ++y)
+        std::copy_n(image.constScanLine(y), 3 * image.width(), bitmap.ScanLine(y));
+    return true;
+}
+
+QIcon GlyphIcon(const TGlyph& glyph)
+{
     QIcon icon;
-    if (bitmap.isNull() || numGlyphs < 1)
-        return icon;
-    const int size = bitmap.width() / numGlyphs;
-    for (int i = 0; i < numGlyphs && i < 2; ++i) {
-        QImage image = bitmap.copy(i * size, 0, size, bitmap.height()).convertToFormat(QImage::Format_ARGB32);
-        const QRgb transparent = image.pixel(0, image.height() - 1);
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                if (image.pixel(x, y) == transparent)
-                    image.setPixel(x, y, qRgba(0, 0, 0, 0));
+    for (std::size_t i = 0; i < glyph.Images.size(); ++i) {
+        const TGlyphImage& ready = glyph.Images[i];
+        QImage image(ready.Width, ready.Height, QImage::Format_ARGB32);
+        for (int y = 0; y < ready.Height; ++y)
+            for (int x = 0; x < ready.Width; ++x)
+                image.setPixel(x, y, ready.Transparent(x, y) ? qRgba(0, 0, 0, 0) : 0xFF000000u | ready.Pixel(x, y));
         // Pixel art is enlarged by whole factors without smoothing. On a screen that scales
         // by 1.5 the icon reduces the 2x image to the size asked for.
         for (int factor = 1; factor <= 4; ++factor)
