@@ -8,6 +8,7 @@
 # installed. Usage: check-package.sh <calbirex .deb>
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+install=$here/../../scripts/install-packages
 
 if [[ $# -ne 1 || ! -f $1 ]]; then
   echo "usage: $0 <calbirex .deb>" >&2
@@ -17,7 +18,7 @@ deb=$(realpath -- "$1")
 
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 -y -q)
+purge=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 -y -q purge calbirex)
 
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
@@ -30,25 +31,18 @@ for tool in desktop-file-validate appstreamcli python3; do
   command -v "$tool" >/dev/null || die "'$tool' not found (scripts/install-deps installs it)"
 done
 # appstreamcli compose, used only here.
-if ! dpkg-query -W -f='${Status}' appstream-compose 2>/dev/null | grep -q 'install ok installed'; then
-  "${apt[@]}" install --no-install-recommends appstream-compose >/dev/null ||
-    die "could not install appstream-compose"
-fi
+"$install" appstream-compose >/dev/null || die "could not install appstream-compose"
 [[ $(dpkg-deb -f "$deb" Package) == calbirex ]] || die "$deb is not the calbirex package"
 ! known || die "calbirex is already installed here; remove it first (apt-get purge calbirex)"
 
 # --- install -------------------------------------------------------------------------
 
 purged=0
-cleanup() { ((purged)) || "${apt[@]}" purge calbirex >/dev/null 2>&1 || true; }
+cleanup() { ((purged)) || "${purge[@]}" >/dev/null 2>&1 || true; }
 trap cleanup EXIT
 
 started=$(date +%s)
-if ! "${apt[@]}" install "$deb" >"${TMPDIR:-/tmp}/calbirex-apt.log" 2>&1; then
-  # The package lists may be older than what the dependencies need.
-  "${apt[@]}" update >/dev/null
-  "${apt[@]}" install "$deb" || die "apt-get install $deb failed"
-fi
+"$install" "$deb" || die "apt-get install $deb failed"
 installed || die "calbirex is not installed after apt-get install"
 ok "apt-get install $(basename "$deb") ($(($(date +%s) - started)) s)"
 mapfile -t owned < <(dpkg -L calbirex)
@@ -154,7 +148,7 @@ fi
 
 # --- purge ---------------------------------------------------------------------------
 
-"${apt[@]}" purge calbirex >/dev/null || die "apt-get purge calbirex failed"
+"${purge[@]}" >/dev/null || die "apt-get purge calbirex failed"
 purged=1
 ! known || fail "dpkg still knows calbirex after the purge: $(dpkg-query -W -f='${db:Status-Abbrev}' calbirex)"
 left=()
