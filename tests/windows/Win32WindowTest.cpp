@@ -3,6 +3,7 @@
 // the guard around a failing click, the timer, and the message box answers.
 #include "MainSpF.h"
 #include "win32/Win32Peer.h"
+#include "../ProgramTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -175,8 +176,7 @@ TEST_F(Win32WindowTest, AFailingClickReachesTheErrorBoxAndTheFieldIsReset)
 
     ASSERT_TRUE(seen.Found);
     EXPECT_EQ(seen.Title, "Error");
-    EXPECT_EQ(seen.Text, "ERRORE\n In questo campo sono accettati\n solamente valori numerici ed il\n"
-                         " valore massimo accettato è\n 2.000.000.000");
+    EXPECT_EQ(seen.Text, kErrorBoxText);
     EXPECT_EQ(seen.OK, "OK");
     EXPECT_EQ(MainForm->Edit1->Text(), "1");
     EXPECT_EQ(MainForm->Pannello->Caption(), "");
