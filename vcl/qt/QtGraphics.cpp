@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QPixmap>
 #include <QScreen>
 
@@ -78,9 +79,23 @@ std::optional<TRect> ScreenRect(bool wholeDesktop)
     return Bounds(area.x(), area.y(), area.width(), area.height());
 }
 
+namespace {
+
+// A picture in one of the formats Qt decodes itself (BMP, PNG). Told the format and not to
+// guess, Qt asks none of its image plugins: guessing loads every one of them, the SVG
+// plugin with the Svg library too, at a cost the start of the program notices.
+QImage ReadPicture(const QString& path, const char* format)
+{
+    QImageReader reader(path, format);
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
+} // namespace
+
 QIcon LoadGlyph(const String& name, int numGlyphs)
 {
-    const QImage bitmap(ResourcePath(name));
+    const QImage bitmap = ReadPicture(ResourcePath(name), "bmp");
     QIcon icon;
     if (bitmap.isNull() || numGlyphs < 1)
         return icon;
@@ -104,15 +119,14 @@ QIcon LoadGlyph(const String& name, int numGlyphs)
 
 QIcon LoadWindowIcon(const String& name)
 {
-    // Pictures are read by their suffix or content: a name without suffix given to QIcon
-    // would load the MIME database only to learn its type.
+    // A name without suffix given to QIcon would load the MIME database only to learn its type.
     QIcon icon;
-    const QPixmap main(ResourcePath(name));
+    const QPixmap main = QPixmap::fromImage(ReadPicture(ResourcePath(name), "png"));
     if (!main.isNull())
         icon.addPixmap(main);
     const QDir sizes(ResourcePath(name) + QStringLiteral("-sizes"));
     for (const QString& file : sizes.entryList(QDir::Files))
-        icon.addPixmap(QPixmap(sizes.filePath(file)));
+        icon.addPixmap(QPixmap::fromImage(ReadPicture(sizes.filePath(file), "png")));
     return icon;
 }
 
