@@ -14,8 +14,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace {
+
+// The program's icon until a window has painted (see QtForm::paintEvent): the window system
+// takes it at every size for each window, which the first paint need not wait for.
+QIcon PendingIcon;
 
 class QtForm : public QtControl<QWidget, TFormPeer> {
 public:
@@ -143,8 +148,20 @@ protected:
     {
         if (!FControl)
             return;
-        QtCanvas canvas(this, ClientOrigin(this));
-        FControl->PaintRequested(canvas);
+        {
+            QtCanvas canvas(this, ClientOrigin(this));
+            FControl->PaintRequested(canvas);
+        }
+        // The icon goes to the windows once a window that shows it (not a tool window such as
+        // the splash) has painted and its picture is on screen.
+        if (!PendingIcon.isNull() && windowType() != Qt::Tool)
+            QMetaObject::invokeMethod(
+                qApp,
+                [] {
+                    if (!PendingIcon.isNull())
+                        QApplication::setWindowIcon(std::exchange(PendingIcon, QIcon()));
+                },
+                Qt::QueuedConnection);
     }
 
     void keyPressEvent(QKeyEvent* event) override
@@ -204,10 +221,9 @@ public:
                          [this](Qt::ApplicationState state) {
                              FApplication.ActiveChanged(state == Qt::ApplicationActive);
                          });
-        // The program's icon, when it has one, is the resource MAINICON (with its other sizes).
-        const QIcon icon = LoadWindowIcon("MAINICON");
-        if (!icon.isNull())
-            QApplication::setWindowIcon(icon);
+        // The program's icon, when it has one, is the resource MAINICON (with its other sizes);
+        // the windows get it after the first paint.
+        PendingIcon = LoadWindowIcon("MAINICON");
     }
 
     void SetTitle(const String& title) override

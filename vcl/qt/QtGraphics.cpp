@@ -1,11 +1,11 @@
 // Colours, fonts, glyphs, pictures and resources for Qt, and the canvas the front paints on.
 #include "QtControl.h"
+#include "QtIcons.h"
 
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
-#include <QImageReader>
 #include <QPixmap>
 #include <QScreen>
 
@@ -79,27 +79,13 @@ std::optional<TRect> ScreenRect(bool wholeDesktop)
     return Bounds(area.x(), area.y(), area.width(), area.height());
 }
 
-namespace {
-
-// A picture in one of the formats Qt decodes itself (BMP, PNG). Told the format and not to
-// guess, Qt asks none of its image plugins: guessing loads every one of them, the SVG
-// plugin with the Svg library too, at a cost the start of the program notices.
-QImage ReadPicture(const QString& path, const char* format)
-{
-    QImageReader reader(path, format);
-    reader.setAutoDetectImageFormat(false);
-    return reader.read();
-}
-
-} // namespace
-
 QIcon LoadGlyph(const String& name, int numGlyphs)
 {
     const QImage bitmap = ReadPicture(ResourcePath(name), "bmp");
-    QIcon icon;
     if (bitmap.isNull() || numGlyphs < 1)
-        return icon;
+        return {};
     const int size = bitmap.width() / numGlyphs;
+    QImage images[2];
     for (int i = 0; i < numGlyphs && i < 2; ++i) {
         QImage image = bitmap.copy(i * size, 0, size, bitmap.height()).convertToFormat(QImage::Format_ARGB32);
         const QRgb transparent = image.pixel(0, image.height() - 1);
@@ -107,27 +93,18 @@ QIcon LoadGlyph(const String& name, int numGlyphs)
             for (int x = 0; x < image.width(); ++x)
                 if (image.pixel(x, y) == transparent)
                     image.setPixel(x, y, qRgba(0, 0, 0, 0));
-        // Pixel art is enlarged by whole factors without smoothing. On a screen that scales
-        // by 1.5 the icon reduces the 2x image to the size asked for.
-        for (int factor = 1; factor <= 4; ++factor)
-            icon.addPixmap(QPixmap::fromImage(image.scaled(image.size() * factor, Qt::IgnoreAspectRatio,
-                                                           Qt::FastTransformation)),
-                           i == 0 ? QIcon::Normal : QIcon::Disabled);
+        images[i] = image;
     }
-    return icon;
+    return PixelArtIcon(images[0], images[1]);
 }
 
 QIcon LoadWindowIcon(const String& name)
 {
-    // A name without suffix given to QIcon would load the MIME database only to learn its type.
-    QIcon icon;
-    const QPixmap main = QPixmap::fromImage(ReadPicture(ResourcePath(name), "png"));
-    if (!main.isNull())
-        icon.addPixmap(main);
+    QStringList pictures{ResourcePath(name)};
     const QDir sizes(ResourcePath(name) + QStringLiteral("-sizes"));
     for (const QString& file : sizes.entryList(QDir::Files))
-        icon.addPixmap(QPixmap::fromImage(ReadPicture(sizes.filePath(file), "png")));
-    return icon;
+        pictures << sizes.filePath(file);
+    return IconFromPictures(pictures);
 }
 
 namespace {

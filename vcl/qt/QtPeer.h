@@ -39,10 +39,10 @@ QString ResourcePath(const String& name);
 
 // A button glyph from the bitmap resource name, holding numGlyphs square images side
 // by side: the first for the normal state, the second (if any) for the disabled state.
-// The colour of each image's bottom-left pixel is transparent. The icon also holds the
-// images enlarged 2, 3 and 4 times pixel by pixel, for screens that scale by those factors.
+// The colour of each image's bottom-left pixel is transparent. Screens that scale get the
+// images enlarged pixel by pixel (see PixelArtIcon).
 QIcon LoadGlyph(const String& name, int numGlyphs);
 
 // The program's icon resource name and, when the resources hold them, the same icon drawn
-// at other sizes (see vcl_add_icon).
+// at other sizes (see vcl_add_icon); each picture is decoded only when asked for.
 QIcon LoadWindowIcon(const String& name);
