@@ -124,7 +124,10 @@ public:
         const TPicture* best = BestFor(size);
         if (!best)
             return {};
-        const QPixmap picture = FitInto(QPixmap::fromImage(ReadPicture(best->Path, "png")), size);
+        // Kept as read (not premultiplied), the picture is handed to the window system without
+        // another copy; the largest comes first (see availableSizes).
+        const QPixmap picture =
+            FitInto(QPixmap::fromImage(ReadPicture(best->Path, "png"), Qt::NoFormatConversion), size);
         return mode == QIcon::Disabled ? Greyed(picture) : picture;
     }
 
@@ -134,11 +137,13 @@ public:
         painter->drawPixmap(rect, pixmap(rect.size() * ratio, mode, state));
     }
 
+    // Largest first: the X11 window system collects every size in one block, and while it
+    // holds the largest picture that block is still small.
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
     {
         QList<QSize> sizes;
-        for (const TPicture& picture : FPictures)
-            sizes << picture.Size;
+        for (auto picture = FPictures.rbegin(); picture != FPictures.rend(); ++picture)
+            sizes << picture->Size;
         return sizes;
     }
 
