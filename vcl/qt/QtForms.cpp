@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
+#include <QHideEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPixmap>
@@ -18,9 +19,28 @@
 
 namespace {
 
-// The program's icon until a window has painted (see QtForm::paintEvent): the window system
-// takes it at every size for each window, which the first paint need not wait for.
+// The program's icon until it is given to the windows, and whether a window that shows it (not
+// a tool window such as the splash) has painted.
 QIcon PendingIcon;
+bool IconWindowPainted = false;
+
+// The icon goes to the windows once a window that shows it has painted and no tool window is on
+// screen: on X11 Qt hands every size of it to the X server for each window, and the window
+// manager reads it back, work that need delay neither the first paint nor the splash.
+void GiveIconWhenDue()
+{
+    QMetaObject::invokeMethod(
+        qApp,
+        [] {
+            if (PendingIcon.isNull() || !IconWindowPainted)
+                return;
+            for (const QWidget* window : QApplication::topLevelWidgets())
+                if (window->isVisible() && window->windowType() == Qt::Tool)
+                    return;  // asked again when it hides
+            QApplication::setWindowIcon(std::exchange(PendingIcon, QIcon()));
+        },
+        Qt::QueuedConnection);
+}
 
 class QtForm : public QtControl<QWidget, TFormPeer> {
 public:
@@ -152,16 +172,17 @@ protected:
             QtCanvas canvas(this, ClientOrigin(this));
             FControl->PaintRequested(canvas);
         }
-        // The icon goes to the windows once a window that shows it (not a tool window such as
-        // the splash) has painted and its picture is on screen.
-        if (!PendingIcon.isNull() && windowType() != Qt::Tool)
-            QMetaObject::invokeMethod(
-                qApp,
-                [] {
-                    if (!PendingIcon.isNull())
-                        QApplication::setWindowIcon(std::exchange(PendingIcon, QIcon()));
-                },
-                Qt::QueuedConnection);
+        if (!PendingIcon.isNull() && windowType() != Qt::Tool) {
+            IconWindowPainted = true;
+            GiveIconWhenDue();
+        }
+    }
+
+    void hideEvent(QHideEvent* event) override
+    {
+        if (!PendingIcon.isNull() && windowType() == Qt::Tool)
+            GiveIconWhenDue();
+        QWidget::hideEvent(event);
     }
 
     void keyPressEvent(QKeyEvent* event) override
@@ -222,7 +243,7 @@ public:
                              FApplication.ActiveChanged(state == Qt::ApplicationActive);
                          });
         // The program's icon, when it has one, is the resource MAINICON (with its other sizes);
-        // the windows get it after the first paint.
+        // the windows get it after the first paint, once the splash has gone (GiveIconWhenDue).
         PendingIcon = LoadWindowIcon("MAINICON");
     }
 
