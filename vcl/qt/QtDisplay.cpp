@@ -1,23 +1,13 @@
 #include "QtDisplay.h"
 
-#include <QBackingStore>
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <QPaintDevice>
-#include <QScreen>
 #include <QStringList>
-#include <QWindow>
-
-#include <cstdio>
-#include <cstdlib>
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
-#include <wayland-client-core.h>
 #include <xcb/xcb.h>
 
 #include <cerrno>
 #include <cstring>
-#include <dlfcn.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -147,123 +137,4 @@ bool WaylandDisplayAnswers(const QByteArray& socket, const QByteArray& runtimeDi
     return answered;
 }
 
-namespace {
-
-// The parts of libwayland-client the question needs. The library is opened only when it is
-// asked, on Wayland, where Qt loads it anyway; on X11 the program does not load it.
-struct TWaylandClient {
-    void* Library = dlopen("libwayland-client.so.0", RTLD_NOW | RTLD_LOCAL);
-    template <class F>
-    F* Function(const char* name) const
-    {
-        return Library ? reinterpret_cast<F*>(dlsym(Library, name)) : nullptr;
-    }
-    decltype(wl_display_connect)* Connect = Function<decltype(wl_display_connect)>("wl_display_connect");
-    decltype(wl_display_roundtrip)* Roundtrip = Function<decltype(wl_display_roundtrip)>("wl_display_roundtrip");
-    decltype(wl_display_disconnect)* Disconnect = Function<decltype(wl_display_disconnect)>("wl_display_disconnect");
-    decltype(wl_proxy_marshal_flags)* MarshalFlags =
-        Function<decltype(wl_proxy_marshal_flags)>("wl_proxy_marshal_flags");
-    decltype(wl_proxy_add_listener)* AddListener = Function<decltype(wl_proxy_add_listener)>("wl_proxy_add_listener");
-    decltype(wl_proxy_get_version)* GetVersion = Function<decltype(wl_proxy_get_version)>("wl_proxy_get_version");
-    decltype(wl_proxy_destroy)* Destroy = Function<decltype(wl_proxy_destroy)>("wl_proxy_destroy");
-    const wl_interface* RegistryInterface = Function<const wl_interface>("wl_registry_interface");
-
-    ~TWaylandClient()
-    {
-        if (Library)
-            dlclose(Library);
-    }
-    bool Complete() const
-    {
-        return Connect && Roundtrip && Disconnect && MarshalFlags && AddListener && GetVersion && Destroy
-            && RegistryInterface;
-    }
-};
-
-// wl_registry's one event this asks for: a global the compositor offers.
-struct TRegistryListener {
-    void (*Global)(void* data, wl_proxy* registry, uint32_t name, const char* interface, uint32_t version);
-    void (*GlobalRemove)(void* data, wl_proxy* registry, uint32_t name);
-};
-
-} // namespace
-
-bool CompositorDrawsFrames(const QByteArray& display)
-{
-    const TWaylandClient wl;
-    if (!wl.Complete())
-        return false;
-    wl_display* connection = wl.Connect(display.constData());
-    if (!connection)
-        return false;
-    bool offered = false;
-    static const TRegistryListener listener = {
-        [](void* data, wl_proxy*, uint32_t, const char* interface, uint32_t) {
-            if (std::strcmp(interface, "zxdg_decoration_manager_v1") == 0)
-                *static_cast<bool*>(data) = true;
-        },
-        [](void*, wl_proxy*, uint32_t) {},
-    };
-    // wl_display.get_registry (request 1), as wayland-client-protocol.h's inline function sends it.
-    auto* displayProxy = reinterpret_cast<wl_proxy*>(connection);
-    wl_proxy* registry =
-        wl.MarshalFlags(displayProxy, 1, wl.RegistryInterface, wl.GetVersion(displayProxy), 0, nullptr);
-    if (registry) {
-        wl.AddListener(registry, reinterpret_cast<void (**)(void)>(const_cast<TRegistryListener*>(&listener)),
-                       &offered);
-        wl.Roundtrip(connection);  // the registry announces every global it has
-        wl.Destroy(registry);
-    }
-    wl.Disconnect(connection);
-    return offered;
-}
-
-#else
-
-bool CompositorDrawsFrames(const QByteArray&)
-{
-    return false;
-}
-
 #endif
-
-bool ClientDrawsFrames(const QByteArray& platform, const TEnvironment& env,
-                       const std::function<bool(const QByteArray& display)>& compositorDrawsFrames)
-{
-    const QByteArray plugins = platform.isEmpty() ? env("QT_QPA_PLATFORM") : platform;
-    if (!plugins.contains("wayland") || env("WAYLAND_DISPLAY").isEmpty() || !env("WAYLAND_SOCKET").isEmpty())
-        return false;
-    return !compositorDrawsFrames(env("WAYLAND_DISPLAY"));
-}
-
-bool WindowsCanBePainted()
-{
-    QWindow window;  // created natively but never shown
-    window.setSurfaceType(QSurface::RasterSurface);
-    window.resize(1, 1);
-    window.create();
-    QBackingStore store(&window);
-    store.resize(QSize(1, 1));
-    // Where the buffer has no format Qt can draw on, beginPaint warns about an inactive
-    // painter: that is the very fault asked about here, and the caller reports it in its own words.
-    const QtMessageHandler previous = qInstallMessageHandler(
-        [](QtMsgType, const QMessageLogContext&, const QString&) {});
-    store.beginPaint(QRegion(0, 0, 1, 1));
-    const QPaintDevice* device = store.paintDevice();
-    const bool canPaint = device && device->paintEngine();
-    store.endPaint();
-    qInstallMessageHandler(previous);
-    return canPaint;
-}
-
-void RequirePaintableDisplay()
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen || screen->depth() > 8 || WindowsCanBePainted())
-        return;
-    std::fprintf(stderr,
-                 "%s: cannot draw windows on this display of %d bits per pixel; "
-                 "use a display of 16 bits or more\n",
-                 qPrintable(QCoreApplication::applicationName()), screen->depth());
-    std::exit(1);
-}
