@@ -1,5 +1,6 @@
 // Colours, fonts, glyphs, pictures and resources for Qt, and the canvas the front paints on.
 #include "QtControl.h"
+#include "QtIcons.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,7 +87,7 @@ std::optional<TRect> ScreenRect(bool wholeDesktop)
 
 bool ReadBitmapResource(const String& name, TBitmap& bitmap)
 {
-    const QImage image = QImage(ResourcePath(name)).convertToFormat(QImage::Format_RGB888);
+    const QImage image = ReadPicture(ResourcePath(name), "bmp").convertToFormat(QImage::Format_RGB888);
     if (image.isNull())
         return false;
     bitmap = TBitmap(image.width(), image.height(), pf24bit);
@@ -97,35 +98,25 @@ bool ReadBitmapResource(const String& name, TBitmap& bitmap)
 
 QIcon GlyphIcon(const TGlyph& glyph)
 {
-    QIcon icon;
-    for (std::size_t i = 0; i < glyph.Images.size(); ++i) {
+    QImage images[2];
+    for (std::size_t i = 0; i < glyph.Images.size() && i < 2; ++i) {
         const TGlyphImage& ready = glyph.Images[i];
         QImage image(ready.Width, ready.Height, QImage::Format_ARGB32);
         for (int y = 0; y < ready.Height; ++y)
             for (int x = 0; x < ready.Width; ++x)
                 image.setPixel(x, y, ready.Transparent(x, y) ? qRgba(0, 0, 0, 0) : 0xFF000000u | ready.Pixel(x, y));
-        // Pixel art is enlarged by whole factors without smoothing. On a screen that scales
-        // by 1.5 the icon reduces the 2x image to the size asked for.
-        for (int factor = 1; factor <= 4; ++factor)
-            icon.addPixmap(QPixmap::fromImage(image.scaled(image.size() * factor, Qt::IgnoreAspectRatio,
-                                                           Qt::FastTransformation)),
-                           i == 0 ? QIcon::Normal : QIcon::Disabled);
+        images[i] = image;
     }
-    return icon;
+    return PixelArtIcon(images[0], images[1]);
 }
 
 QIcon LoadWindowIcon(const String& name)
 {
-    // Pictures are read by their suffix or content: a name without suffix given to QIcon
-    // would load the MIME database only to learn its type.
-    QIcon icon;
-    const QPixmap main(ResourcePath(name));
-    if (!main.isNull())
-        icon.addPixmap(main);
+    QStringList pictures{ResourcePath(name)};
     const QDir sizes(ResourcePath(name) + QStringLiteral("-sizes"));
     for (const QString& file : sizes.entryList(QDir::Files))
-        icon.addPixmap(QPixmap(sizes.filePath(file)));
-    return icon;
+        pictures << sizes.filePath(file);
+    return IconFromPictures(pictures);
 }
 
 namespace {

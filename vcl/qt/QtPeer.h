@@ -38,10 +38,10 @@ QFont ToQFont(const TFont& font);
 QString ResourcePath(const String& name);
 
 // The icon of a button glyph (the front's ready images): normal and, if there is one,
-// disabled, transparent where their masks say. It also holds the images enlarged 2, 3 and 4
-// times pixel by pixel, for screens that scale by those factors.
+// disabled, transparent where their masks say. Screens that scale get the images enlarged
+// pixel by pixel (see PixelArtIcon).
 QIcon GlyphIcon(const TGlyph& glyph);
 
 // The program's icon resource name and, when the resources hold them, the same icon drawn
-// at other sizes (see vcl_add_icon).
+// at other sizes (see vcl_add_icon); each picture is decoded only when asked for.
 QIcon LoadWindowIcon(const String& name);
