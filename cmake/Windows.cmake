@@ -5,8 +5,8 @@ set(CALBIREX_BACKEND win32 CACHE STRING "Toolkit under the class library")
 add_link_options(-static)
 
 # Reproducible builds: the same sources give the same executable wherever and whenever they are
-# built. The objects name their source files (the symbol table's file entries): no build path
-# in them; and no link time in the PE header (its time stamp stays zero).
+# built. No build path in the objects (__FILE__, debug information when a build adds it), no
+# link time in the PE header (its time stamp stays zero).
 add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=
                     -ffile-prefix-map=${CMAKE_BINARY_DIR}/=)
 add_link_options(-Wl,--no-insert-timestamp)
