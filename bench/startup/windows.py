@@ -71,14 +71,13 @@ def peak_kib(app):
         return next(int(line.split()[1]) for line in f if line.startswith("VmHWM:"))
 
 
-def close(d, app, win):
-    """Alt+F4 to the window; a second one if the first was lost (a loaded machine, say)."""
-    for _ in range(2):
-        d.activate(win)
-        d.key("alt+F4")
-        code = app.wait_exit(30)
-        if code is not None:
-            break
+def close(app):
+    """Alt+F4 to the active window, which must end the program with exit code 0. A second
+    first: openbox kills (SIGKILL) a program whose answer to its ping is late, and on a loaded
+    machine the answer can be late just after the session's input."""
+    time.sleep(1.0)
+    app.desktop.key("alt+F4")
+    code = app.wait_exit(30)
     if code != 0:
         raise dt.DesktopError(f"the program did not end with exit code 0 but {code}")
 
@@ -94,7 +93,7 @@ def session(d, app, win):
     if not shown:
         raise dt.DesktopError("no verdict")
     peak = peak_kib(app)
-    close(d, app, win)
+    close(app)
     return peak
 
 
@@ -110,7 +109,8 @@ def one_minimal_run(d, start, binary):
     app = start(binary)
     took, win = painted_at(d, app, MINIMAL_TITLE, is_face)
     peak = peak_kib(app)
-    close(d, app, win)
+    d.activate(win)
+    close(app)
     return took * 1000, peak / 1024
 
 
