@@ -10,9 +10,12 @@
 // window), so that the system leads a user from the blocked owner to its box. A window
 // manager may still minimise the box on its own (under Wine, openbox offers that on every
 // window); a click on a blocked window of the program then brings it back.
-#include "Win32Forms.h"
+#include "Win32Peer.h"
+
+#include "../Forms.h"
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 namespace {
@@ -58,34 +61,34 @@ struct OpenBox {
 };
 OpenBox* innermost = nullptr;
 
-LRESULT CALLBACK BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
+// The box's window procedure and the hooks below call no front code and are noexcept:
+// nothing leaves them.
+LRESULT CALLBACK BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) noexcept
 {
     const auto original = reinterpret_cast<WNDPROC>(GetPropW(box, OriginalProcProperty));
-    LRESULT result = 0;
-    bool handled = false;
-    Guard(nullptr, [&] {
-        if (message == WM_CLOSE) {
-            // The close box and Alt+F4 choose no button.
-            EndDialog(box, IDCANCEL);
-            handled = true;
-        } else if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
-            // Esc: the front's answer, or nothing.
-            if (const int id = static_cast<int>(reinterpret_cast<INT_PTR>(GetPropW(box, EscapeProperty))))
-                EndDialog(box, id);
-            handled = true;
-        } else if (message == WM_ACTIVATE && LOWORD(wParam) == WA_INACTIVE) {
-            SetPropW(box, LeftProperty, box);
-        } else if (message == WM_NCDESTROY) {
-            SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
-            RemovePropW(box, OriginalProcProperty);
-            RemovePropW(box, EscapeProperty);
-            RemovePropW(box, LeftProperty);
-        }
-    });
-    return handled ? result : CallWindowProcW(original, box, message, wParam, lParam);
+    if (message == WM_CLOSE) {
+        // The close box and Alt+F4 choose no button.
+        EndDialog(box, IDCANCEL);
+        return 0;
+    }
+    if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
+        // Esc: the front's answer, or nothing.
+        if (const int id = static_cast<int>(reinterpret_cast<INT_PTR>(GetPropW(box, EscapeProperty))))
+            EndDialog(box, id);
+        return 0;
+    }
+    if (message == WM_ACTIVATE && LOWORD(wParam) == WA_INACTIVE)
+        SetPropW(box, LeftProperty, box);
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+        RemovePropW(box, OriginalProcProperty);
+        RemovePropW(box, EscapeProperty);
+        RemovePropW(box, LeftProperty);
+    }
+    return CallWindowProcW(original, box, message, wParam, lParam);
 }
 
-void Prepare(HWND box, const TMessageBox& description)
+void Prepare(HWND box, const TMessageBox& description) noexcept
 {
     for (const TMessageButton& button : description.Buttons)
         if (const int id = IdOf(button.Result))
@@ -112,7 +115,7 @@ void Prepare(HWND box, const TMessageBox& description)
 // minimise box, so Wine keeps it shown, and merely no longer active, or even active again
 // when the blocked window was activated. So a box that has been left since it was last
 // active is hidden and shown again, which maps it anew; one never left stays as it is.
-void BringBack(HWND box)
+void BringBack(HWND box) noexcept
 {
     if (IsIconic(box)) {
         ShowWindow(box, SW_RESTORE);
@@ -126,7 +129,7 @@ void BringBack(HWND box)
 
 // The CBT hook, while a box is open: prepares the box when it is first activated, and
 // keeps it when a form that owns it is destroyed (the form's windows would take it along).
-LRESULT CALLBACK BoxHook(int code, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK BoxHook(int code, WPARAM wParam, LPARAM lParam) noexcept
 {
     if (code == HCBT_ACTIVATE && innermost && !innermost->Box) {
         const auto box = reinterpret_cast<HWND>(wParam);
@@ -134,7 +137,7 @@ LRESULT CALLBACK BoxHook(int code, WPARAM wParam, LPARAM lParam)
         GetClassNameW(box, className, 16);
         if (std::wstring(className) == L"#32770") {
             innermost->Box = box;  // the first dialog activated is ours; later activations are not
-            Guard(nullptr, [&] { Prepare(box, innermost->Description); });
+            Prepare(box, innermost->Description);
         }
     } else if (code == HCBT_DESTROYWND) {
         for (OpenBox* open = innermost; open; open = open->Outer)
@@ -146,16 +149,14 @@ LRESULT CALLBACK BoxHook(int code, WPARAM wParam, LPARAM lParam)
 
 // The mouse hook, while a box is open: a press on a window the box blocks (the system
 // answers it with HTERROR) brings the box back.
-LRESULT CALLBACK BlockedClickHook(int code, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK BlockedClickHook(int code, WPARAM wParam, LPARAM lParam) noexcept
 {
     if (code == HC_ACTION && innermost && innermost->Box) {
         const auto* mouse = reinterpret_cast<const MOUSEHOOKSTRUCT*>(lParam);
         const bool press = wParam == WM_LBUTTONDOWN || wParam == WM_RBUTTONDOWN || wParam == WM_MBUTTONDOWN
             || wParam == WM_NCLBUTTONDOWN || wParam == WM_NCRBUTTONDOWN || wParam == WM_NCMBUTTONDOWN;
-        if (press && mouse->wHitTestCode == static_cast<UINT>(HTERROR)) {
-            const HWND box = innermost->Box;
-            Guard(nullptr, [box] { BringBack(box); });
-        }
+        if (press && mouse->wHitTestCode == static_cast<UINT>(HTERROR))
+            BringBack(innermost->Box);
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
@@ -167,15 +168,17 @@ struct Blocked {
     std::vector<HWND> Windows;
 };
 
-BOOL CALLBACK Block(HWND window, LPARAM data)
+BOOL CALLBACK Block(HWND window, LPARAM data) noexcept
 {
     auto& blocked = *reinterpret_cast<Blocked*>(data);
-    Guard(nullptr, [&] {
-        if (window != blocked.Owner && IsWindowEnabled(window)) {
-            blocked.Windows.push_back(window);
-            EnableWindow(window, FALSE);
-        }
-    });
+    if (window == blocked.Owner || !IsWindowEnabled(window))
+        return TRUE;
+    try {
+        blocked.Windows.push_back(window);
+    } catch (const std::bad_alloc&) {
+        return TRUE;  // a window that could not be noted for enabling again stays enabled
+    }
+    EnableWindow(window, FALSE);
     return TRUE;
 }
 

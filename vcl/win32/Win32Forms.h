@@ -3,9 +3,8 @@
 
 #include "Win32Peer.h"
 
-#include <vector>
 
-class Win32Form : public Win32Control<TFormPeer> {
+class Win32Form : public Win32WinControl<TFormPeer> {
 public:
     explicit Win32Form(TForm& form);
 
@@ -22,16 +21,10 @@ public:
     bool Active() const override;
     void Activate() override;
     TWinControl* FocusedControl() const override;
-    void SetTabOrder(const std::vector<TWinControl*>& order) override;
     void PaintNow() override;
-    void Release() override;
 
     // The child that has, or gets, the focus when the form is active.
     void Remember(HWND child) { FFocus = child; }
-    // Tab and Shift+Tab: the next (or previous) tab stop in tab order after from.
-    void TabFrom(HWND from, bool forward);
-    // Shows the main window that a minimised start kept hidden.
-    void ShowPending();
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -43,8 +36,5 @@ private:
     void ShowNow(int command);
 
     bool FMainWindow = false;
-    bool FShownBefore = false;
-    bool FPending = false;  // the main window, kept hidden by a minimised start
     HWND FFocus = nullptr;
-    std::vector<TWinControl*> FTabOrder;
 };
