@@ -31,17 +31,8 @@ binfmt_entry=$binfmt/calbirex-qemu-i386
 die() { echo "wine-env: $*" >&2; exit 1; }
 
 cmd_install() {
-  install_missing wine wine64 fonts-wine qemu-user
-  if ! dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q 'install ok installed' ||
-     ! dpkg-query -W -f='${Status}' wine32-preloader:i386 2>/dev/null | grep -q 'install ok installed'; then
-    # 32-bit Wine: i386 packages, which bring ~80 amd64 libraries to matching versions.
-    local sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    if ! dpkg --print-foreign-architectures | grep -qx i386; then
-      "${sudo[@]}" dpkg --add-architecture i386
-    fi
-    install_missing wine32:i386 wine32-preloader:i386
-  fi
+  # 32-bit Wine: i386 packages, which bring ~80 amd64 libraries to matching versions.
+  "$calbirex_install" wine wine64 fonts-wine qemu-user wine32:i386 wine32-preloader:i386
 }
 
 # Can the 32-bit loader start? Not on kernels without IA-32 emulation, unless qemu-i386 is registered.
