@@ -194,6 +194,7 @@ def case_minimised_box(d, exe, case):
     win = app.ready()
     xd = d.xd
     for alone in (False, True):
+        d.activate(win)  # after a box, once the main window is usable again
         d.click(*app.client_point(win, dt.HELP_BUTTON))
         box = app.window("Information", timeout=10)
         transient = xd.cardinals(box, "WM_TRANSIENT_FOR")
