@@ -3,6 +3,13 @@
 set(CALBIREX_BACKEND win32 CACHE STRING "Toolkit under the class library")
 
 add_link_options(-static)
+
+# Reproducible builds: the same sources give the same executable wherever and whenever they are
+# built. No build path in the objects (__FILE__, debug information when a build adds it), no
+# link time in the PE header (its time stamp stays zero).
+add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=
+                    -ffile-prefix-map=${CMAKE_BINARY_DIR}/=)
+add_link_options(-Wl,--no-insert-timestamp)
 # libjpeg is found in the triplet's deps prefix, where scripts/windows/build-libjpeg puts it.
 
 # Google Benchmark is not cross-built: the benchmarks measure the Linux build.
