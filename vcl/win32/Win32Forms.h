@@ -25,6 +25,8 @@ public:
     void SetTabOrder(const std::vector<TWinControl*>& order) override;
     void PaintNow() override;
     void Release() override;
+    // Named after its caption, unless the program gave it a name.
+    Win32AccessibleFacts AccessibleFacts() const override;
 
     // The child that has, or gets, the focus when the form is active.
     void Remember(HWND child) { FFocus = child; }
@@ -32,6 +34,8 @@ public:
     void TabFrom(HWND from, bool forward);
     // Shows the main window that a minimised start kept hidden.
     void ShowPending();
+    // The dpi the form and its controls are laid out for.
+    UINT FormDpi() const { return FDpi; }
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -41,10 +45,13 @@ private:
     void RestoreFocus();
     void Paint();
     void ShowNow(int command);
+    // Moved to a screen of another scale: the suggested place, everything laid out again.
+    void DpiChanged(UINT dpi, const RECT& suggested);
 
     bool FMainWindow = false;
     bool FShownBefore = false;
     bool FPending = false;  // the main window, kept hidden by a minimised start
     HWND FFocus = nullptr;
+    UINT FDpi = LogicalDpi;
     std::vector<TWinControl*> FTabOrder;
 };

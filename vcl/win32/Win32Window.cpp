@@ -1,5 +1,6 @@
 // The window behind every peer: creation, subclassing, the one window procedure,
 // focus bookkeeping and the messages a parent passes on to its children.
+#include "Win32Accessible.h"
 #include "Win32Forms.h"
 
 #include <vector>
@@ -223,6 +224,12 @@ LRESULT Win32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_PAINT:
         ApplyFont();
         break;
+    case WM_GETOBJECT: {
+        LRESULT result = 0;
+        if (AnswerAccessibilityRequest(FHandle, wParam, lParam, result))
+            return result;
+        break;
+    }
     default:
         break;
     }
@@ -238,7 +245,7 @@ void Win32Window::ApplyFont()
 {
     if (!FSystemProc || !FControl)
         return;
-    const HFONT font = FontOf(*FControl->Font());
+    const HFONT font = FontOf(*FControl->Font(), Dpi());
     if (font != FFont) {
         FFont = font;
         SendMessageW(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
@@ -254,6 +261,12 @@ bool Win32Window::ArrowToForm(WPARAM key)
     Win32Form* form = Form();
     auto* front = form ? dynamic_cast<TForm*>(form->Control()) : nullptr;
     return front && front->KeyDown(k, modified);
+}
+
+UINT Win32Window::Dpi() const
+{
+    const Win32Form* form = Form();
+    return form ? form->FormDpi() : WindowDpi(FHandle);
 }
 
 void Win32Window::FocusWindow()
