@@ -199,12 +199,30 @@ int main(int argc, char* argv[])
         return 2;
     }
 
+    // The splash shows for half a second before the main window: read it while it is there.
     HWND main = nullptr;
-    for (int i = 0; i < 1200 && !main; ++i) {
+    std::vector<Node> splash;
+    for (int i = 0; i < 6000 && !main; ++i) {
+        const HWND shown = FindWindowW(L"CalbirexForm", L"SplashF");
+        if (splash.size() < 2 && shown && IsWindowVisible(shown))
+            splash = Tree(shown);
         main = FindWindowW(L"CalbirexForm", L"Trova Numeri Primi");
         if (main && !IsWindowVisible(main))
             main = nullptr;
-        Pump(50);
+        Pump(10);
+    }
+    Expect(!splash.empty(), "the splash was read while it showed");
+    if (!splash.empty()) {
+        Print("MSAA tree of the splash:", splash);
+        Check(splash, {{"SplashF", ROLE_SYSTEM_CLIENT, nullptr}});
+        bool picture = false;
+        bool address = false;
+        for (const Node& node : splash) {
+            picture = picture || node.Role == ROLE_SYSTEM_GRAPHIC;
+            address = address || (node.Role == ROLE_SYSTEM_STATICTEXT && node.Name.find('@') != std::string::npos);
+        }
+        Expect(picture, "the splash's picture is a graphic");
+        Expect(address, "the splash's line with the author's address is static text named by it");
     }
     if (main) {
         Pump(2000);  // the splash has come and gone
@@ -256,11 +274,18 @@ int main(int argc, char* argv[])
     } else {
         Expect(false, "the main window came up within 60 s");
     }
-    if (WaitForSingleObject(process.hProcess, 15000) != WAIT_OBJECT_0)
+    const bool ended = WaitForSingleObject(process.hProcess, 15000) == WAIT_OBJECT_0;
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    Expect(ended && code == 0, "the program ended cleanly after its window was closed (exit code " + std::to_string(code) + ")");
+    if (!ended)
         TerminateProcess(process.hProcess, 1);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    CoUninitialize();
     std::printf("%s\n", failures ? "MSAA: FAILED" : "MSAA: all as expected");
+    std::fflush(stdout);
+    // Ended at once: COM's threads, torn down one by one, can crash the 32-bit loader under
+    // qemu-user after the answer is already known.
+    TerminateProcess(GetCurrentProcess(), failures ? 1 : 0);
     return failures ? 1 : 0;
 }

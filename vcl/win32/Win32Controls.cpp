@@ -37,6 +37,16 @@ public:
         Invalidate();
     }
 
+    // Static text, named by its caption (the system's own proxy says "client" under Wine).
+    Win32AccessibleFacts AccessibleFacts() const override
+    {
+        Win32AccessibleFacts facts = Win32Control::AccessibleFacts();
+        facts.Role = ROLE_SYSTEM_STATICTEXT;
+        if (facts.Name.empty())
+            facts.Name = Text();
+        return facts;
+    }
+
     TSize TextExtent(const String& text) const override
     {
         if (!FControl)
