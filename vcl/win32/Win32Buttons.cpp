@@ -30,7 +30,8 @@ void DrawContent(HDC dc, RECT r, const Win32Glyph& glyph, const std::wstring& ca
     const int gap = glyphWidth > 0 && text.cx > 0 ? ToDevice(glyphSpacing, dpi) : 0;
     int x = r.left + (r.right - r.left - (glyphWidth + gap + text.cx)) / 2;
     if (!glyph.Empty()) {
-        glyph.Draw(dc, x, r.top + (r.bottom - r.top - glyphWidth) / 2, disabled, factor);
+        glyph.Draw(dc, x, r.top + (r.bottom - r.top - glyphWidth) / 2, disabled, factor, PaintedRGB(clBtnFace),
+                   PaintedRGB(control.Font()->Color()));
         x += glyphWidth + gap;
     }
     if (!caption.empty()) {

@@ -21,6 +21,11 @@ TRGB Painted(TColor color)
 
 } // namespace
 
+TRGB PaintedRGB(TColor color)
+{
+    return Painted(color);
+}
+
 COLORREF PaintedColor(TColor color)
 {
     const TRGB rgb = Painted(color);
@@ -188,14 +193,18 @@ bool Win32Glyph::Load(const String& resourceName, int numGlyphs)
     return true;
 }
 
-void Win32Glyph::Draw(HDC dc, int x, int y, bool disabled, int factor) const
+void Win32Glyph::Draw(HDC dc, int x, int y, bool disabled, int factor, TRGB face, TRGB text) const
 {
     if (FImages.empty())
         return;
     const Image& image = FImages[disabled && FImages.size() > 1 ? 1 : 0];
+    std::vector<std::uint32_t> colours = image.Colours;
+    for (std::size_t i = 0; i < colours.size(); ++i)
+        if (image.Mask[i] == 0)
+            colours[i] = GlyphPixel(colours[i], face, text);
     // The mask keeps the background where the glyph is transparent, then the colours go over it.
     DrawPixels(dc, x, y, FSize, FHeight, factor, image.Mask.data(), SRCAND);
-    DrawPixels(dc, x, y, FSize, FHeight, factor, image.Colours.data(), SRCPAINT);
+    DrawPixels(dc, x, y, FSize, FHeight, factor, colours.data(), SRCPAINT);
 }
 
 // ---- the canvas ----------------------------------------------------------------------

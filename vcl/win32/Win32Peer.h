@@ -21,6 +21,7 @@ String WindowText(HWND window);
 // A colour as GDI paints it now: system colours come from the desktop's scheme, by the
 // front's rule (ColorToRGB in Graphics.h).
 COLORREF PaintedColor(TColor color);
+TRGB PaintedRGB(TColor color);
 // A solid brush of that colour; brushes are kept for the life of the program.
 HBRUSH BrushOf(TColor color);
 // The font as GDI makes it for a dpi: its name, its height in 96-dpi pixels scaled to the
@@ -208,8 +209,9 @@ public:
     // The side of the square image as drawn: enlarged pixel by pixel by a whole factor.
     int Size(int factor) const { return FSize * factor; }
     // Draws the normal image, or the disabled one when there is one, with its top-left at x, y
-    // (device pixels), each pixel a factor x factor block.
-    void Draw(HDC dc, int x, int y, bool disabled, int factor) const;
+    // (device pixels), each pixel a factor x factor block, its outline readable on the face
+    // (GlyphPixel in Graphics.h).
+    void Draw(HDC dc, int x, int y, bool disabled, int factor, TRGB face, TRGB text) const;
 
 private:
     struct Image {
