@@ -102,6 +102,13 @@ class SchemeWineDesktop(WineDesktop):
     def path_in_work(self, name):
         return self._path("work", name)
 
+    def start(self, exe, *args):
+        # Each setting restarts Wine's server: on a busy machine a start may take well over 10 s.
+        app = super().start(exe, *args)
+        plain = app.main_window
+        app.main_window = lambda timeout=120.0: plain(timeout)
+        return app
+
 
 def main(argv):
     if len(argv) not in (3, 4) or argv[1] not in LOADERS or not os.path.isfile(argv[2]):
@@ -123,10 +130,6 @@ def main(argv):
                 set_colours(d, colours)
                 wine_env("dpi", str(dpi))  # also ends the server, so the colours take
                 wine_env("start")
-                # A first start after the server's, slow on a busy machine, so that the measured ones are warm.
-                warm = d.start(exe)
-                warm.main_window(120)
-                warm.kill()
                 scale = dpi / 96
                 results = schemes.measure(d, exe, scale=scale, shots=shots, name=name)
                 app = d.start(exe)
