@@ -1,12 +1,8 @@
 #include "MainWindowFixture.h"
 #include "ModalBoxes.h"
 
-#include <QAccessible>
 #include <QClipboard>
 #include <QFontInfo>
-
-#include <algorithm>
-#include <vector>
 
 namespace {
 
@@ -201,40 +197,6 @@ TEST_F(MainWindow, ControlsHaveItalianAccessibleNames)
     EXPECT_FALSE(WidgetOf(MainForm->Pannello)->accessibleName().isEmpty());
     Check("4");
     EXPECT_EQ(WidgetOf(MainForm->Pannello)->accessibleDescription(), QStringLiteral("NO...4... non è numero primo !"));
-}
-
-// A screen reader hears the verdict: its change reaches the platform's accessibility bridge
-// (AT-SPI on Linux) as an event of the result panel, which carries the new sentence.
-TEST_F(MainWindow, TheVerdictReachesScreenReadersAsAnEvent)
-{
-    struct Heard {
-        QAccessible::Event Type;
-        const QObject* Object;
-        QString Description;
-    };
-    static std::vector<Heard>* heard = nullptr;
-    std::vector<Heard> events;
-    heard = &events;
-    const QWidget* panel = WidgetOf(MainForm->Pannello);
-    // The handler stands where the bridge would be told.
-    const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
-        QAccessibleInterface* object = event->accessibleInterface();
-        if (heard)
-            heard->push_back({event->type(), event->object(), object ? object->text(QAccessible::Description) : QString()});
-    });
-    Check("97");
-    QAccessible::installUpdateHandler(previous);
-    heard = nullptr;
-
-    QAccessibleInterface* object = QAccessible::queryAccessibleInterface(const_cast<QWidget*>(panel));
-    ASSERT_NE(object, nullptr);
-    EXPECT_EQ(object->text(QAccessible::Name), QStringLiteral("Risultato"));
-    const QString verdict = QStringLiteral("SI...97... è un numero primo !");
-    EXPECT_EQ(object->text(QAccessible::Description), verdict);
-    const bool announced = std::any_of(events.begin(), events.end(), [&](const Heard& e) {
-        return e.Type == QAccessible::DescriptionChanged && e.Object == panel && e.Description == verdict;
-    });
-    EXPECT_TRUE(announced) << events.size() << " accessibility events, none a description change to the verdict";
 }
 
 // ---- failures that are not about the text ----

@@ -199,12 +199,19 @@ int main(int argc, char* argv[])
         return 2;
     }
 
-    // The splash shows for half a second before the main window: read it while it is there.
+    // The splash shows for half a second before the main window: read it while it is there
+    // (again, until its picture has been read, should its controls not have answered yet).
     HWND main = nullptr;
     std::vector<Node> splash;
+    const auto complete = [&splash] {
+        for (const Node& node : splash)
+            if (node.Role == ROLE_SYSTEM_GRAPHIC)
+                return true;
+        return false;
+    };
     for (int i = 0; i < 6000 && !main; ++i) {
         const HWND shown = FindWindowW(L"CalbirexForm", L"SplashF");
-        if (splash.size() < 2 && shown && IsWindowVisible(shown))
+        if (!complete() && shown && IsWindowVisible(shown))
             splash = Tree(shown);
         main = FindWindowW(L"CalbirexForm", L"Trova Numeri Primi");
         if (main && !IsWindowVisible(main))

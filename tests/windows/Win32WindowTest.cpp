@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 
 namespace {
@@ -258,5 +259,10 @@ int main(int argc, char* argv[])
     TApplication app(argc, argv);
     Application->Initialize();
     Application->SetTitle("Calbirex");
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Ended at once, with the result: a slow exit through qemu-user (the 32-bit build) can take
+    // so long that Wine's server kills the process, and its exit code with it.
+    std::fflush(stdout);
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(result));
+    return result;
 }

@@ -44,7 +44,7 @@ done
 expect "MAINICON images" "$expected_icons" "$(icotool -l "$icon" | tr '\n' ' ' | sed 's/ $//')"
 
 # The manifest, resource 1 of type 24 (RT_MANIFEST): what Windows reads before the program starts.
-manifest=$(wrestool -x --type=24 --name=1 "$exe" | tr -d '\r')
+manifest=$(wrestool -x --raw --type=24 --name=1 "$exe" | tr -d '\r')
 has() { # <what> <text the manifest must hold>
   if grep -qF -- "$2" <<<"$manifest"; then echo "ok   manifest: $1"; else echo "FAIL manifest: $1 ('$2' missing)"; failed=1; fi
 }
@@ -55,7 +55,7 @@ for os in 35138b9a-5d96-4fbd-8e2d-a2440225f93a 4a2f28e3-53b9-4441-ba9c-d69d4a4a6
           1f676c76-80e1-4239-95bb-83d0f6d0da78 8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a; do
   has "supported OS {$os}" "<supportedOS Id=\"{$os}\"/>"
 done
-if grep -q "Common-Controls" <<<"$manifest"; then
+if grep -q "Microsoft.Windows.Common-Controls" <<<"$manifest"; then
   echo "FAIL manifest: depends on common controls 6 (the classic look is kept)"; failed=1
 else
   echo "ok   manifest: no common-controls 6 dependency"
