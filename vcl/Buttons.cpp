@@ -1,6 +1,6 @@
 #include "Buttons.h"
 
-#include "Forms.h"
+#include "Guard.h"
 #include "backend/Peers.h"
 
 // ---- TBitBtn -------------------------------------------------------------------
@@ -19,7 +19,7 @@ void TBitBtn::SetCaption(const String& caption)
 
 void TBitBtn::SetGlyph(const String& resourceName, int numGlyphs)
 {
-    static_cast<TButtonPeer*>(Peer())->SetGlyph(resourceName, numGlyphs);
+    static_cast<TBitBtnPeer*>(Peer())->SetGlyph(resourceName, numGlyphs);
 }
 
 void TBitBtn::Click() noexcept
@@ -30,10 +30,10 @@ void TBitBtn::Click() noexcept
     });
 }
 
-bool TBitBtn::KeyDown(TKey key, bool modified) noexcept
+bool TBitBtn::KeyDown(TKey key, TShiftState shift)
 {
-    // Enter clicks the focused button, as Space does.
-    if (key != vkReturn || modified)
+    // Enter clicks the focused button, as Space does (the system's button itself clicks on Space).
+    if (key != vkReturn || shift != 0)
         return false;
     Click();
     return true;
@@ -45,7 +45,7 @@ TSpeedButton::TSpeedButton(TControl* parent) : TControl(parent, parent, CreateSp
 
 void TSpeedButton::SetGlyph(const String& resourceName, int numGlyphs)
 {
-    static_cast<TButtonPeer*>(Peer())->SetGlyph(resourceName, numGlyphs);
+    static_cast<TSpeedButtonPeer*>(Peer())->SetGlyph(resourceName, numGlyphs);
 }
 
 void TSpeedButton::Click() noexcept

@@ -3,7 +3,6 @@
 
 #include "Controls.h"
 
-class TButtonPeer;
 
 // A push button with a glyph left of its caption. It clicks on Space and on Enter
 // while it has the focus; the arrow keys move the focus on in tab order.
@@ -13,14 +12,15 @@ public:
 
     String Caption() const;
     void SetCaption(const String& caption);
-    // The bitmap resource resourceName, numGlyphs images side by side (see TButtonPeer).
+    // The bitmap resource resourceName, numGlyphs images side by side (see TBitBtnPeer).
     void SetGlyph(const String& resourceName, int numGlyphs = 2);
 
     TNotifyEvent OnClick;
 
+    bool KeyDown(TKey key, TShiftState shift) override;
+
     // ---- called by the backend; never raise ----
     void Click() noexcept;
-    bool KeyDown(TKey key, bool modified) noexcept override;
 };
 
 // A button that never takes the keyboard focus.

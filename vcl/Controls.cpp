@@ -90,21 +90,26 @@ void TControl::PaintRequested(TCanvas& canvas) noexcept
 
 // ---- TWinControl -------------------------------------------------------------
 
-TWinControl::TWinControl(TComponent* owner, TControl* parent, std::unique_ptr<TControlPeer> peer)
+TWinControl::TWinControl(TComponent* owner, TControl* parent, std::unique_ptr<TWinControlPeer> peer)
     : TControl(owner, parent, std::move(peer))
 {
     SetTabStop(false);
 }
 
+TWinControlPeer& TWinControl::WinPeer() const
+{
+    return static_cast<TWinControlPeer&>(*Peer());
+}
+
 void TWinControl::SetTabStop(bool tabStop)
 {
     FTabStop = tabStop;
-    Peer()->SetTabStop(tabStop);
+    WinPeer().SetTabStop(tabStop);
 }
 
 bool TWinControl::Focused() const
 {
-    return Peer()->Focused();
+    return WinPeer().Focused();
 }
 
 bool TWinControl::CanFocus() const
@@ -134,7 +139,7 @@ void TWinControl::FocusFromProgram()
     const TForm* window = ParentForm();
     if (window && window->ActiveControl() != this)
         Entering();
-    Peer()->SetFocus();
+    WinPeer().SetFocus();
 }
 
 void TWinControl::Resized() noexcept

@@ -11,12 +11,18 @@
 #include <memory>
 
 class TControlPeer;
+class TWinControlPeer;
 class TForm;
 
 enum TAlign { alNone, alBottom, alClient };
 
 // The keys the layer gives a meaning to.
-enum TKey { vkOther, vkReturn, vkLeft, vkUp, vkRight, vkDown };
+enum TKey { vkOther, vkTab, vkReturn, vkSpace, vkEscape, vkLeft, vkUp, vkRight, vkDown };
+// The modifier keys held with a key, or-ed together.
+using TShiftState = unsigned;
+constexpr TShiftState ssShift = 1;
+constexpr TShiftState ssCtrl = 2;
+constexpr TShiftState ssAlt = 4;  // Alt, or Meta
 
 // How a control got the focus.
 enum TFocusReason {
@@ -98,14 +104,20 @@ public:
     bool TabStop() const { return FTabStop; }
     void SetTabStop(bool tabStop);
 
+    // Whether the control uses the key itself (the edit field its caret keys): its window
+    // then leaves the key to the control's own handling.
+    virtual bool WantsKey(TKey) const { return false; }
+    // A key typed in the focused control, offered by its window (TForm::KeyPressed) before
+    // the window's own keys; true when it had an effect.
+    virtual bool KeyDown(TKey, TShiftState) { return false; }
+
     // ---- called by the backend; never raise ----
     void Resized() noexcept override;
-    // A key the focused control does not use itself; true when it had an effect.
-    virtual bool KeyDown(TKey, bool /*modified*/) noexcept { return false; }
     virtual void FocusIn(TFocusReason) noexcept {}
 
 protected:
-    TWinControl(TComponent* owner, TControl* parent, std::unique_ptr<TControlPeer> peer);
+    TWinControl(TComponent* owner, TControl* parent, std::unique_ptr<TWinControlPeer> peer);
+    TWinControlPeer& WinPeer() const;
 
     // Called when the control is about to become its window's focused control
     // by the program or the keyboard (not by a mouse click).

@@ -1,6 +1,6 @@
 #include "ExtCtrls.h"
 
-#include "Forms.h"
+#include "Guard.h"
 #include "backend/Peers.h"
 
 #include <cstdio>

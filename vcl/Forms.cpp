@@ -4,7 +4,6 @@
 #include "backend/Peers.h"
 
 #include <algorithm>
-#include <cstdio>
 
 TApplication* Application = nullptr;
 
@@ -113,16 +112,60 @@ void TForm::SelectNext(TWinControl* current, bool goForward, bool checkTabStop)
     const auto found = std::find(candidates.begin(), candidates.end(), current);
     const std::ptrdiff_t at = found == candidates.end() ? -1 : found - candidates.begin();
     const std::ptrdiff_t next = at < 0 ? (goForward ? 0 : count - 1) : (at + (goForward ? 1 : count - 1)) % count;
-    candidates[static_cast<std::size_t>(next)]->FocusFromProgram();
+    // The only candidate keeps the focus, and its selection.
+    if (candidates[static_cast<std::size_t>(next)] != current)
+        candidates[static_cast<std::size_t>(next)]->FocusFromProgram();
+}
+
+bool TForm::KeyPressed(TWinControl* target, TKey key, TShiftState shift) noexcept
+{
+    bool used = false;
+    Guard(target ? static_cast<TObject*>(target) : this, [&] {
+        if (key == vkTab) {
+            // Ctrl+Tab and Alt+Tab are not ours.
+            if ((shift & (ssCtrl | ssAlt)) == 0) {
+                SelectNext(target, (shift & ssShift) == 0, true);
+                used = true;
+            }
+        } else if (target && target->WantsKey(key)) {
+            used = false;
+        } else if (target && target->KeyDown(key, shift)) {
+            used = true;
+        } else if (key == vkLeft || key == vkUp || key == vkRight || key == vkDown) {
+            // The arrow keys the focused control does not use move the focus in tab order,
+            // whatever modifiers are held.
+            SelectNext(target ? target : ActiveControl(), key == vkRight || key == vkDown, false);
+            used = true;
+        }
+    });
+    return used;
+}
+
+void TForm::PrepareFirstShow()
+{
+    if (FShownBefore)
+        return;
+    FShownBefore = true;
+    UpdateWindowStyle();
+    PlaceOnScreen();
+    Guard(this, [this] {
+        // The first tab stop gets the focus.
+        if (!ActiveControl())
+            SelectNext(nullptr, true, true);
+    });
 }
 
 void TForm::Show()
 {
-    if (!FShownBefore) {
-        UpdateWindowStyle();
-        PlaceOnScreen();
-    }
+    PrepareFirstShow();
     FormPeer().Show();
+}
+
+void TForm::SetVisible(bool visible)
+{
+    if (visible)
+        PrepareFirstShow();
+    TControl::SetVisible(visible);
 }
 
 void TForm::PlaceOnScreen()
@@ -145,25 +188,15 @@ void TForm::Close()
 void TForm::Release()
 {
     Hide();
-    FormPeer().Release();
+    (FApplication ? FApplication : Application)->Post([form = this, alive = std::weak_ptr<bool>(FAlive)] {
+        if (!alive.expired())
+            delete form;
+    });
 }
 
 void TForm::Repaint()
 {
     FormPeer().PaintNow();
-}
-
-void TForm::Showing() noexcept
-{
-    if (FShownBefore)
-        return;
-    FShownBefore = true;
-    Guard(this, [this] {
-        // Tab follows the tab order; the first tab stop gets the focus.
-        FormPeer().SetTabOrder(TabList());
-        if (!ActiveControl())
-            SelectNext(nullptr, true, true);
-    });
 }
 
 void TForm::Closed() noexcept
@@ -177,40 +210,23 @@ void TForm::Paint(TCanvas& canvas)
     canvas.FillRect(ClientRect(), Color());
 }
 
-bool TForm::KeyDown(TKey key, bool) noexcept
-{
-    // Arrow keys that the focused control does not use move the focus in tab order.
-    bool handled = true;
-    Guard(this, [&] {
-        switch (key) {
-        case vkRight:
-        case vkDown:
-            SelectNext(ActiveControl(), true, false);
-            break;
-        case vkLeft:
-        case vkUp:
-            SelectNext(ActiveControl(), false, false);
-            break;
-        default:
-            handled = false;
-        }
-    });
-    return handled;
-}
-
 // ---- TApplication ------------------------------------------------------------
 
-TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr), FPeer(CreateApplicationPeer(*this, argc, argv))
+TApplication::TApplication(int argc, char** argv)
+    : TComponent(nullptr), FPeer(CreateApplicationPeer(*this, std::vector<String>(argv, argv + std::max(argc, 0))))
 {
     Application = this;
+    SetFailureHandler([this](TObject* sender, const Exception& e) { HandleException(sender, e); });
 }
 
 TApplication::~TApplication()
 {
     DestroyComponents();  // the windows go while the toolkit is still there
     FPeer.reset();
-    if (Application == this)
+    if (Application == this) {
         Application = nullptr;
+        SetFailureHandler(nullptr);
+    }
 }
 
 void TApplication::Initialize()
@@ -243,6 +259,11 @@ void TApplication::Run()
 void TApplication::Terminate()
 {
     FPeer->Terminate();
+}
+
+void TApplication::Post(std::function<void()> call)
+{
+    FPeer->Post([call = std::move(call)] { Guard(nullptr, call); });
 }
 
 void TApplication::HandleException(TObject* sender, const Exception& e)
@@ -293,39 +314,4 @@ void TApplication::SetTopMosts(bool normalize)
     for (TComponent* component : Components())
         if (auto* form = dynamic_cast<TForm*>(component); form && form->Visible())
             form->NormalizeTopMost(normalize);
-}
-
-// ---- the guard -----------------------------------------------------------------
-
-namespace {
-
-void Report(TObject* sender, const Exception& e) noexcept
-{
-    try {
-        if (Application)
-            Application->HandleException(sender, e);
-        else
-            std::fprintf(stderr, "%s\n", e.what());
-    } catch (const std::exception& inner) {
-        // The handler itself failed: there is nobody left to tell but the terminal.
-        std::fprintf(stderr, "%s\n", inner.what());
-    } catch (...) {
-        std::fprintf(stderr, "unknown failure in the exception handler\n");
-    }
-}
-
-} // namespace
-
-void Guard(TObject* sender, const std::function<void()>& handler) noexcept
-{
-    try {
-        handler();
-    } catch (const EAbort&) {
-    } catch (const Exception& e) {
-        Report(sender, e);
-    } catch (const std::exception& e) {
-        Report(sender, Exception(e.what()));
-    } catch (...) {
-        Report(sender, Exception("Unknown failure"));
-    }
 }

@@ -1,7 +1,8 @@
 #pragma once
-// Windows (forms), the application object and the exception guard.
+// Windows (forms) and the application object.
 
 #include "Controls.h"
+#include "Guard.h"
 #include "SysUtils.h"
 
 #include <functional>
@@ -39,8 +40,12 @@ public:
     // checkTabStop limits the choice to tab stops.
     void SelectNext(TWinControl* current, bool goForward, bool checkTabStop);
 
+    // Shows and raises the window; the first time it also gets its frame, its place and
+    // its focused control.
     void Show();
     void Hide() { SetVisible(false); }
+    // Showing the window without raising it; the first time as in Show.
+    void SetVisible(bool visible);
     void Close();
     // Hides the window and destroys it, with what it owns, once the current event is over.
     void Release();
@@ -54,11 +59,14 @@ public:
     void NormalizeTopMost(bool normalize);
 
     // ---- called by the backend; never raise ----
-    // Before the window is shown.
-    void Showing() noexcept;
     // The window was closed (and hidden).
     void Closed() noexcept;
-    bool KeyDown(TKey key, bool modified) noexcept override;
+    // Every key pressed in the window, before the control it was typed in (target; null for
+    // the window itself) handles it. The window decides: Tab and Shift+Tab walk the tab
+    // stops, a key the control wants stays with it, the control's own KeyDown comes next
+    // (Enter on a button), and the arrow keys walk every focusable control in tab order.
+    // True when the key was used: the backend then drops it.
+    bool KeyPressed(TWinControl* target, TKey key, TShiftState shift) noexcept;
 
 protected:
     void Paint(TCanvas& canvas) override;
@@ -68,6 +76,8 @@ private:
     TFormPeer& FormPeer() const;
     void UpdateWindowStyle();
     void PlaceOnScreen();
+    // Before the window is first shown: frame, place and the first tab stop focused.
+    void PrepareFirstShow();
     std::vector<TWinControl*> TabList() const;
 
     TApplication* FApplication;
@@ -75,6 +85,8 @@ private:
     TPosition FPosition = poDesigned;
     TFormStyle FFormStyle = fsNormal;
     bool FShownBefore = false;
+    // Tells a pending Release whether the form is still there.
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 
 using TExceptionEvent = std::function<void(TObject* Sender, const Exception& E)>;
@@ -83,8 +95,8 @@ using TExceptionEvent = std::function<void(TObject* Sender, const Exception& E)>
 // and receives every failure that escapes an event handler.
 class TApplication : public TComponent {
 public:
-    // argc and argv must outlive the application, as main's do. Sets the global Application.
-    TApplication(int& argc, char** argv);
+    // main's arguments: the program's name and its command line. Sets the global Application.
+    TApplication(int argc, char** argv);
     ~TApplication() override;
 
     void Initialize();
@@ -119,6 +131,9 @@ public:
     void NormalizeTopMosts();
     void RestoreTopMosts();
 
+    // Runs call once the event being handled is over (from the event loop).
+    void Post(std::function<void()> call);
+
     // ---- called by the backend when the program becomes active or inactive; never raises ----
     void ActiveChanged(bool active) noexcept;
 
@@ -135,7 +150,3 @@ private:
 };
 
 extern TApplication* Application;
-
-// Runs an event handler: EAbort is dropped, every other failure goes to
-// Application->HandleException. Nothing escapes into the toolkit.
-void Guard(TObject* sender, const std::function<void()>& handler) noexcept;

@@ -1,6 +1,6 @@
 #include "StdCtrls.h"
 
-#include "Forms.h"
+#include "Guard.h"
 #include "backend/Peers.h"
 
 // ---- TLabel --------------------------------------------------------------------

@@ -39,6 +39,9 @@ public:
     void SetText(const String& text);
     String SelText() const;
 
+    // The caret keys stay in the field.
+    bool WantsKey(TKey key) const override { return key == vkLeft || key == vkRight || key == vkUp || key == vkDown; }
+
     void FocusIn(TFocusReason reason) noexcept override;
 
 protected:

@@ -1,6 +1,7 @@
 // Which window system the program starts on, from the environment, and what it says when
 // no display answers. Real sockets stand in for the display servers.
 #include "qt/QtDisplay.h"
+#include "qt/QtWayland.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "Forms.h"
 #include "StdCtrls.h"
 #include "ModalBoxes.h"
-#include "qt/QtDisplay.h"
+#include "qt/QtPaintCheck.h"
 #include "qt/QtPeer.h"
 
 #include <QFile>

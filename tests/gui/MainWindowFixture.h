@@ -41,8 +41,8 @@ inline void DestroyWindows()
     Application->OnException = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == QLatin1String("SplashF"))
-            w->deleteLater();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            delete ControlOf(w);  // the front form, which takes its window with it
+    QCoreApplication::sendPostedEvents();
 }
 
 class MainWindowFixture : public testing::Test {

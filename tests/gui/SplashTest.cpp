@@ -44,7 +44,7 @@ TEST_F(SplashWindow, ShowsOnTopBeforeTheMainWindowThenHandsOverTheFocus)
     QPointer<QWidget> watched = WidgetOf(splash);
     MainForm->Show();
     WaitUntilSplashGone();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::sendPostedEvents();  // the release runs once the timer's event is over
     EXPECT_TRUE(watched.isNull()) << "the splash window releases itself";
     EXPECT_TRUE(MainForm->Edit1->Focused());
     EXPECT_EQ(MainForm->Edit1->SelText(), "1");

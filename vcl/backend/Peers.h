@@ -2,6 +2,11 @@
 // What a backend provides: the window-system objects behind the front's controls
 // (their peers), the event loop, message boxes, screens and timers.
 //
+// Keys: a peer hands every key pressed in a window (Tab, Shift+Tab, the arrows, Enter,
+// Space, Esc, any other, with the modifiers held) to the window's TForm::KeyPressed before
+// its native control sees it, once, and drops it when that returns true. It neither walks
+// the focus nor knows the arrow keys itself.
+//
 // The front (vcl/*.cpp) keeps every rule and calls only these functions and classes;
 // a backend is one folder of .cpp files implementing them (vcl/qt/ for Qt 6 Widgets).
 // A peer calls back into its front object only through the functions marked
@@ -13,6 +18,7 @@
 #include "../Forms.h"
 #include "../StdCtrls.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -43,13 +49,17 @@ public:
     // which paints its caption itself, what a screen reader reads out.
     virtual String Text() const = 0;
     virtual void SetText(const String& text) = 0;
+};
 
-    // Windowed controls only.
+// A control that can have the keyboard focus (a TWinControl: window, edit field, TBitBtn, panel).
+class TWinControlPeer : public TControlPeer {
+public:
     // True when the control is its window's focused control and the window is active.
     virtual bool Focused() const = 0;
     // Makes the control its window's focused control (the focus itself when active).
     virtual void SetFocus() = 0;
-    // Whether Tab reaches it (a panel, a window and a speed button are never reached).
+    // Whether the control is a tab stop. The front walks Tab itself; a backend keeps it only
+    // where its toolkit's own focus rules ask (a panel and a window are never tab stops).
     virtual void SetTabStop(bool tabStop) = 0;
 };
 
@@ -64,16 +74,14 @@ public:
 // A native one-line edit field, text at its top left, holding text of any length (no limit
 // that would cut a long paste into another number). On getting the focus it calls
 // the front's FocusIn with the reason.
-class TEditPeer : public TControlPeer {
+class TEditPeer : public TWinControlPeer {
 public:
     virtual String SelText() const = 0;
     virtual void SelectAll() = 0;
 };
 
-// A push button (TBitBtn: focusable, glyph left of the caption) or a flat button
-// (TSpeedButton: never focused, glyph only). A click calls the front's Click; on a
-// TBitBtn keys call its KeyDown, and the arrow keys go on to the window.
-class TButtonPeer : public TControlPeer {
+// A push button with its glyph left of the caption. A click calls the front's Click.
+class TBitBtnPeer : public TWinControlPeer {
 public:
     // A bitmap resource holding numGlyphs square images side by side: the first for the
     // normal state, the second (if any) for the disabled state. The colour of each image's
@@ -81,10 +89,16 @@ public:
     virtual void SetGlyph(const String& resourceName, int numGlyphs) = 0;
 };
 
-// A top-level window. It calls the front's Showing before it is first shown, its
-// KeyDown for keys no control used, PaintRequested to paint its background, Resized,
-// and Closed once the user (or Close) has closed it, which hides it.
-class TFormPeer : public TControlPeer {
+// A flat button that is never focused, its glyph only (as TBitBtnPeer's). A click calls
+// the front's Click.
+class TSpeedButtonPeer : public TControlPeer {
+public:
+    virtual void SetGlyph(const String& resourceName, int numGlyphs) = 0;
+};
+
+// A top-level window. It calls the front's PaintRequested to paint its background,
+// Resized, and Closed once the user (or Close) has closed it, which hides it.
+class TFormPeer : public TWinControlPeer {
 public:
     // The frame for the border style (a fixed dialog frame with a close box only, or
     // none); windows other than the main window get no taskbar button; fsStayOnTop puts
@@ -101,13 +115,9 @@ public:
     virtual void Activate() = 0;
     // The control that has, or gets, the focus when the window is active, or null.
     virtual TWinControl* FocusedControl() const = 0;
-    // The order in which Tab visits the controls.
-    virtual void SetTabOrder(const std::vector<TWinControl*>& order) = 0;
     // Paints the window at once: waits until it is really on screen, without handling
     // user input (the event loop may not run yet).
     virtual void PaintNow() = 0;
-    // Destroys the front form (delete) once the event being handled is over.
-    virtual void Release() = 0;
 };
 
 // A timer. When it is due it calls the front's Timer.
@@ -131,17 +141,21 @@ public:
     // Handles events until Terminate.
     virtual void Run() = 0;
     virtual void Terminate() = 0;
+    // Runs call from the event loop once the event being handled is over, also in a nested
+    // loop (a message box's). call never throws. Calls not yet run when the peer goes are dropped.
+    virtual void Post(std::function<void()> call) = 0;
 };
 
-std::unique_ptr<TApplicationPeer> CreateApplicationPeer(TApplication& application, int& argc, char** argv);
+// arguments: the program's name, then its command line.
+std::unique_ptr<TApplicationPeer> CreateApplicationPeer(TApplication& application, const std::vector<String>& arguments);
 std::unique_ptr<TFormPeer> CreateFormPeer(TForm& form);
 std::unique_ptr<TLabelPeer> CreateLabelPeer(TLabel& label, TControl& parent);
 std::unique_ptr<TEditPeer> CreateEditPeer(TEdit& edit, TControl& parent);
-std::unique_ptr<TButtonPeer> CreateBitBtnPeer(TBitBtn& button, TControl& parent);
-std::unique_ptr<TButtonPeer> CreateSpeedButtonPeer(TSpeedButton& button, TControl& parent);
+std::unique_ptr<TBitBtnPeer> CreateBitBtnPeer(TBitBtn& button, TControl& parent);
+std::unique_ptr<TSpeedButtonPeer> CreateSpeedButtonPeer(TSpeedButton& button, TControl& parent);
 // Panels and images are drawn by the front (PaintRequested); a panel can have the focus
-// from the program or the arrow keys, and shows no sign of it.
-std::unique_ptr<TControlPeer> CreatePanelPeer(TPanel& panel, TControl& parent);
+// from the program or the arrow keys, never from Tab or a click, and shows no sign of it.
+std::unique_ptr<TWinControlPeer> CreatePanelPeer(TPanel& panel, TControl& parent);
 std::unique_ptr<TControlPeer> CreateImagePeer(TImage& image, TControl& parent);
 std::unique_ptr<TTimerPeer> CreateTimerPeer(TTimer& timer);
 

@@ -21,10 +21,12 @@ protected:
     TControl* FControl;  // null once the front object is being destroyed
 };
 
-class QKeyEvent;
+#include <QKeyEvent>
 
-// The key as the front knows it; modified tells whether Shift, Ctrl, Alt or Meta was held.
-TKey ToKey(const QKeyEvent* event, bool& modified);
+// Hands a key pressed in widget to its window's front (TForm::KeyPressed) when widget is
+// where the key was typed (a key the focused widget leaves travels on to its parents);
+// true when the front used it.
+bool KeyToWindow(QWidget* widget, const QKeyEvent* event);
 
 // Applies a control's font, and its colour, to the widget; children follow as Qt propagates fonts.
 void ApplyFont(QWidget* widget, const TFont& font);
@@ -57,17 +59,33 @@ public:
     }
     void Invalidate() override { this->update(); }
     void SetAccessibleName(const String& name) override { this->setAccessibleName(ToQString(name)); }
-    bool Focused() const override { return this->hasFocus(); }
-    void SetFocus() override { this->setFocus(Qt::OtherFocusReason); }
-    void SetTabStop(bool tabStop) override { this->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus); }
 
 protected:
+    bool event(QEvent* event) override
+    {
+        // Every key goes to the window first; what it leaves goes on to the widget.
+        if (event->type() == QEvent::KeyPress && KeyToWindow(this, static_cast<QKeyEvent*>(event)))
+            return true;
+        return Widget::event(event);
+    }
+
     void resizeEvent(QResizeEvent* event) override
     {
         Widget::resizeEvent(event);
         if (auto* control = dynamic_cast<TWinControl*>(FControl))
             control->Resized();
     }
+};
+
+// A peer that can have the focus (Peer derives from TWinControlPeer).
+template <class Widget, class Peer>
+class QtWinControl : public QtControl<Widget, Peer> {
+public:
+    using QtControl<Widget, Peer>::QtControl;
+
+    bool Focused() const override { return this->hasFocus(); }
+    void SetFocus() override { this->setFocus(Qt::OtherFocusReason); }
+    void SetTabStop(bool tabStop) override { this->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus); }
 };
 
 // The canvas of a widget during its paint event.

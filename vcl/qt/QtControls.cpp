@@ -3,7 +3,6 @@
 
 #include <QFocusEvent>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,11 +11,24 @@
 
 #include <limits>
 
-// The key as the front knows it, and whether Shift, Ctrl, Alt or Meta was held.
-TKey ToKey(const QKeyEvent* event, bool& modified)
+namespace {
+
+// The key as the front knows it, and the modifiers held (Meta counts as Alt).
+TKey ToKey(const QKeyEvent* event, TShiftState& shift)
 {
-    modified = (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier;
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    shift = (modifiers & Qt::ShiftModifier ? ssShift : 0) | (modifiers & Qt::ControlModifier ? ssCtrl : 0)
+        | (modifiers & (Qt::AltModifier | Qt::MetaModifier) ? ssAlt : 0);
     switch (event->key()) {
+    case Qt::Key_Tab:
+        return vkTab;
+    case Qt::Key_Backtab:
+        shift |= ssShift;
+        return vkTab;
+    case Qt::Key_Space:
+        return vkSpace;
+    case Qt::Key_Escape:
+        return vkEscape;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         return vkReturn;
@@ -31,6 +43,21 @@ TKey ToKey(const QKeyEvent* event, bool& modified)
     default:
         return vkOther;
     }
+}
+
+} // namespace
+
+bool KeyToWindow(QWidget* widget, const QKeyEvent* event)
+{
+    if (!widget->hasFocus() && !(widget->isWindow() && !widget->focusWidget()))
+        return false;
+    TControl* control = ControlOf(widget);
+    TForm* form = control ? control->ParentForm() : nullptr;
+    if (!form)
+        return false;
+    TShiftState shift = 0;
+    const TKey key = ToKey(event, shift);
+    return form->KeyPressed(control == form ? nullptr : dynamic_cast<TWinControl*>(control), key, shift);
 }
 
 namespace {
@@ -74,9 +101,9 @@ protected:
     }
 };
 
-class QtEdit : public QtControl<QLineEdit, TEditPeer> {
+class QtEdit : public QtWinControl<QLineEdit, TEditPeer> {
 public:
-    QtEdit(TEdit& edit, QWidget* parent) : QtControl(edit, parent)
+    QtEdit(TEdit& edit, QWidget* parent) : QtWinControl(edit, parent)
     {
         setAlignment(Qt::AlignLeft | Qt::AlignTop);
         // QLineEdit would cut a paste at 32,767 characters without a word, and the
@@ -112,9 +139,9 @@ void ShowGlyph(QAbstractButton* button, const String& name, int numGlyphs)
         button->setIconSize(icon.availableSizes().value(0));
 }
 
-class QtBitBtn : public QtControl<QPushButton, TButtonPeer> {
+class QtBitBtn : public QtWinControl<QPushButton, TBitBtnPeer> {
 public:
-    QtBitBtn(TBitBtn& button, QWidget* parent) : QtControl(button, parent)
+    QtBitBtn(TBitBtn& button, QWidget* parent) : QtWinControl(button, parent)
     {
         setAutoDefault(false);
         connect(this, &QAbstractButton::clicked, this, [this] {
@@ -128,19 +155,6 @@ public:
     void SetGlyph(const String& name, int numGlyphs) override { ShowGlyph(this, name, numGlyphs); }
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        bool modified = false;
-        const TKey key = ToKey(event, modified);
-        if (key == vkLeft || key == vkRight || key == vkUp || key == vkDown) {
-            event->ignore();  // the window moves the focus
-            return;
-        }
-        if (FControl && static_cast<TBitBtn*>(FControl)->KeyDown(key, modified))
-            return;
-        QPushButton::keyPressEvent(event);
-    }
-
     void focusInEvent(QFocusEvent* event) override
     {
         // A focused button always shows its focus frame, also after a mouse click, since
@@ -150,7 +164,7 @@ protected:
     }
 };
 
-class QtSpeedButton : public QtControl<QToolButton, TButtonPeer> {
+class QtSpeedButton : public QtControl<QToolButton, TSpeedButtonPeer> {
 public:
     QtSpeedButton(TSpeedButton& button, QWidget* parent) : QtControl(button, parent)
     {
@@ -164,15 +178,14 @@ public:
 
     String Text() const override { return FromQString(text()); }
     void SetText(const String& text) override { setText(ToQString(text)); }
-    void SetTabStop(bool) override {}
     void SetGlyph(const String& name, int numGlyphs) override { ShowGlyph(this, name, numGlyphs); }
 };
 
-// A widget the front paints.
-template <class Widget>
-class QtPainted : public QtControl<Widget, TControlPeer> {
+// A widget the front paints; Base is the QtControl or QtWinControl it is.
+template <class Base>
+class QtPainted : public Base {
 public:
-    using QtControl<Widget, TControlPeer>::QtControl;
+    using Base::Base;
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -184,7 +197,7 @@ protected:
     }
 };
 
-class QtPanel : public QtPainted<QFrame> {
+class QtPanel : public QtPainted<QtWinControl<QFrame, TWinControlPeer>> {
 public:
     QtPanel(TPanel& panel, QWidget* parent) : QtPainted(panel, parent)
     {
@@ -193,10 +206,10 @@ public:
 
     String Text() const override { return FromQString(accessibleDescription()); }
     void SetText(const String& text) override { setAccessibleDescription(ToQString(text)); }
-    void SetTabStop(bool) override {}
+    void SetTabStop(bool) override {}  // never a tab stop, nor focused by a click
 };
 
-class QtImage : public QtPainted<QWidget> {
+class QtImage : public QtPainted<QtControl<QWidget, TControlPeer>> {
 public:
     using QtPainted::QtPainted;
 
@@ -246,17 +259,17 @@ std::unique_ptr<TEditPeer> CreateEditPeer(TEdit& edit, TControl& parent)
     return std::make_unique<QtEdit>(edit, WidgetOf(&parent));
 }
 
-std::unique_ptr<TButtonPeer> CreateBitBtnPeer(TBitBtn& button, TControl& parent)
+std::unique_ptr<TBitBtnPeer> CreateBitBtnPeer(TBitBtn& button, TControl& parent)
 {
     return std::make_unique<QtBitBtn>(button, WidgetOf(&parent));
 }
 
-std::unique_ptr<TButtonPeer> CreateSpeedButtonPeer(TSpeedButton& button, TControl& parent)
+std::unique_ptr<TSpeedButtonPeer> CreateSpeedButtonPeer(TSpeedButton& button, TControl& parent)
 {
     return std::make_unique<QtSpeedButton>(button, WidgetOf(&parent));
 }
 
-std::unique_ptr<TControlPeer> CreatePanelPeer(TPanel& panel, TControl& parent)
+std::unique_ptr<TWinControlPeer> CreatePanelPeer(TPanel& panel, TControl& parent)
 {
     return std::make_unique<QtPanel>(panel, WidgetOf(&parent));
 }

@@ -1,6 +1,7 @@
 // The modal message box.
 #include "QtPeer.h"
 #include "QtTitleBar.h"
+#include "QtWayland.h"
 
 #include "../backend/Peers.h"
 
@@ -86,11 +87,8 @@ public:
         row->addStretch();
 
         auto* grid = new QGridLayout(this);
-        // Fixed size; on Wayland only a minimum: the compositor may maximise any window (and
-        // Qt's title bar offers it), and one that keeps its size when maximised loses its connection.
-        grid->setSizeConstraint(QGuiApplication::platformName().startsWith(QLatin1String("wayland"))
-                                    ? QLayout::SetMinimumSize
-                                    : QLayout::SetFixedSize);
+        // Fixed size where a window may have one (see QtWayland.h), else only a minimum.
+        grid->setSizeConstraint(WindowsMayHaveFixedSize() ? QLayout::SetFixedSize : QLayout::SetMinimumSize);
         grid->addWidget(icon, 0, 0);
         grid->addWidget(text, 0, 1);
         grid->addLayout(row, 1, 0, 1, 2);

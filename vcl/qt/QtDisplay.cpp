@@ -1,19 +1,10 @@
 #include "QtDisplay.h"
 
-#include <QBackingStore>
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <QPaintDevice>
-#include <QScreen>
 #include <QStringList>
-#include <QWindow>
-
-#include <cstdio>
-#include <cstdlib>
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
 #include <X11/Xlib.h>
-#include <wayland-client.h>
 
 #include <cerrno>
 #include <cstring>
@@ -145,73 +136,4 @@ bool WaylandDisplayAnswers(const QByteArray& socket, const QByteArray& runtimeDi
     return answered;
 }
 
-bool CompositorDrawsFrames(const QByteArray& display)
-{
-    wl_display* connection = wl_display_connect(display.constData());
-    if (!connection)
-        return false;
-    bool offered = false;
-    static const wl_registry_listener listener = {
-        [](void* data, wl_registry*, uint32_t, const char* interface, uint32_t) {
-            if (std::strcmp(interface, "zxdg_decoration_manager_v1") == 0)
-                *static_cast<bool*>(data) = true;
-        },
-        [](void*, wl_registry*, uint32_t) {},
-    };
-    wl_registry* registry = wl_display_get_registry(connection);
-    wl_registry_add_listener(registry, &listener, &offered);
-    wl_display_roundtrip(connection);  // the registry announces every global it has
-    wl_registry_destroy(registry);
-    wl_display_disconnect(connection);
-    return offered;
-}
-
-#else
-
-bool CompositorDrawsFrames(const QByteArray&)
-{
-    return false;
-}
-
 #endif
-
-bool ClientDrawsFrames(const QByteArray& platform, const TEnvironment& env,
-                       const std::function<bool(const QByteArray& display)>& compositorDrawsFrames)
-{
-    const QByteArray plugins = platform.isEmpty() ? env("QT_QPA_PLATFORM") : platform;
-    if (!plugins.contains("wayland") || env("WAYLAND_DISPLAY").isEmpty() || !env("WAYLAND_SOCKET").isEmpty())
-        return false;
-    return !compositorDrawsFrames(env("WAYLAND_DISPLAY"));
-}
-
-bool WindowsCanBePainted()
-{
-    QWindow window;  // created natively but never shown
-    window.setSurfaceType(QSurface::RasterSurface);
-    window.resize(1, 1);
-    window.create();
-    QBackingStore store(&window);
-    store.resize(QSize(1, 1));
-    // Where the buffer has no format Qt can draw on, beginPaint warns about an inactive
-    // painter: that is the very fault asked about here, and the caller reports it in its own words.
-    const QtMessageHandler previous = qInstallMessageHandler(
-        [](QtMsgType, const QMessageLogContext&, const QString&) {});
-    store.beginPaint(QRegion(0, 0, 1, 1));
-    const QPaintDevice* device = store.paintDevice();
-    const bool canPaint = device && device->paintEngine();
-    store.endPaint();
-    qInstallMessageHandler(previous);
-    return canPaint;
-}
-
-void RequirePaintableDisplay()
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen || screen->depth() > 8 || WindowsCanBePainted())
-        return;
-    std::fprintf(stderr,
-                 "%s: cannot draw windows on this display of %d bits per pixel; "
-                 "use a display of 16 bits or more\n",
-                 qPrintable(QCoreApplication::applicationName()), screen->depth());
-    std::exit(1);
-}

@@ -1,6 +1,5 @@
 #pragma once
-// Which window system the program runs on, chosen before the toolkit starts, and whether
-// the toolkit can paint on it: the Qt backend's checks.
+// Which window system the program runs on, chosen before the toolkit starts.
 
 #include <QByteArray>
 #include <QString>
@@ -29,24 +28,3 @@ TDisplayChoice ChooseDisplay(const TEnvironment& environment);
 // they set `why` to the reason.
 bool XDisplayAnswers(const QByteArray& display, QString& why);
 bool WaylandDisplayAnswers(const QByteArray& socket, const QByteArray& runtimeDir, QString& why);
-
-// Asks the compositor at `display` (a WAYLAND_DISPLAY value) whether it draws windows'
-// frames itself: it offers the xdg-decoration manager (KWin and sway do, weston 10 does
-// not). One look at its registry; false when it does not answer.
-bool CompositorDrawsFrames(const QByteArray& display);
-
-// Whether the program must draw its windows' title bars itself: Qt starts on Wayland
-// (`platform`, ChooseDisplay's choice, or else the user's QT_QPA_PLATFORM names it) and
-// the compositor draws no frames (`compositorDrawsFrames`, asked only then). Never with a
-// connection handed over in WAYLAND_SOCKET, which is Qt's alone: there Qt keeps its own bars.
-bool ClientDrawsFrames(const QByteArray& platform, const TEnvironment& environment,
-                       const std::function<bool(const QByteArray& display)>& compositorDrawsFrames);
-
-// True when Qt can paint a window on the display: it asks Qt for a window's paint buffer,
-// without showing the window. Qt paints only into buffers of 16 bits per pixel or more;
-// on an X display of 8 bits it gets none, and every widget would paint through a null engine.
-bool WindowsCanBePainted();
-
-// On a screen of 8 bits per pixel or fewer where Qt cannot paint, says so in one line on
-// stderr and ends the program with exit code 1. Deeper screens are not asked (no cost).
-void RequirePaintableDisplay();

@@ -1,13 +1,14 @@
 // The peers of the windows and of the application object.
 #include "QtControl.h"
 #include "QtDisplay.h"
+#include "QtPaintCheck.h"
 #include "QtTitleBar.h"
+#include "QtWayland.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QPixmap>
 #include <QThread>
 #include <QWindow>
@@ -17,9 +18,9 @@
 
 namespace {
 
-class QtForm : public QtControl<QWidget, TFormPeer> {
+class QtForm : public QtWinControl<QWidget, TFormPeer> {
 public:
-    explicit QtForm(TForm& form) : QtControl(form, nullptr)
+    explicit QtForm(TForm& form) : QtWinControl(form, nullptr)
     {
         setFocusPolicy(Qt::NoFocus);  // a click on the window itself leaves the focus where it is
         hide();                       // a form is shown only when asked
@@ -27,7 +28,7 @@ public:
 
     String Text() const override { return FromQString(windowTitle()); }
     void SetText(const String& text) override { setWindowTitle(ToQString(text)); }
-    void SetTabStop(bool) override {}
+    void SetTabStop(bool) override {}  // a window is never a tab stop
 
     // A window's bounds are those of its client area, below the program's own title bar
     // where it has one (see QtTitleBar.h).
@@ -63,14 +64,11 @@ public:
         const QMargins bar = contentsMargins();  // the program's own title bar, if any
         width += bar.left() + bar.right();
         height += bar.top() + bar.bottom();
-        // On Wayland a compositor may maximise any window (Qt's own title bar offers it, weston
-        // has a key for it), and one that then keeps its size breaks the protocol and loses its
-        // connection. There the window may grow, and its controls stay in place.
-        if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        if (WindowsMayHaveFixedSize()) {
+            setFixedSize(width, height);
+        } else {
             setMinimumSize(width, height);
             resize(width, height);
-        } else {
-            setFixedSize(width, height);
         }
     }
 
@@ -93,12 +91,6 @@ public:
 
     TWinControl* FocusedControl() const override { return dynamic_cast<TWinControl*>(ControlOf(focusWidget())); }
 
-    void SetTabOrder(const std::vector<TWinControl*>& order) override
-    {
-        for (std::size_t i = 1; i < order.size(); ++i)
-            QWidget::setTabOrder(WidgetOf(order[i - 1]), WidgetOf(order[i]));
-    }
-
     void PaintNow() override
     {
         // The event loop may not be running yet: let the window system map the window,
@@ -112,24 +104,13 @@ public:
         repaint();
     }
 
-    void Release() override { deleteLater(); }
-
 protected:
-    bool event(QEvent* event) override
+    // Qt moves the focus on by itself when the focused control is hidden or disabled: the
+    // front's Tab walk decides where to.
+    bool focusNextPrevChild(bool next) override
     {
-        // Release: the front form goes, and with it this window.
-        if (event->type() == QEvent::DeferredDelete && FControl) {
-            delete FControl;
-            return true;
-        }
-        return QWidget::event(event);
-    }
-
-    void showEvent(QShowEvent* event) override
-    {
-        if (FControl)
-            static_cast<TForm*>(FControl)->Showing();
-        QWidget::showEvent(event);
+        auto* form = static_cast<TForm*>(FControl);
+        return form && form->KeyPressed(form->ActiveControl(), vkTab, next ? 0 : ssShift);
     }
 
     void closeEvent(QCloseEvent* event) override
@@ -145,15 +126,6 @@ protected:
             return;
         QtCanvas canvas(this, ClientOrigin(this));
         FControl->PaintRequested(canvas);
-    }
-
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        bool modified = false;
-        const TKey key = ToKey(event, modified);
-        if (FControl && static_cast<TForm*>(FControl)->KeyDown(key, modified))
-            return;
-        QWidget::keyPressEvent(event);
     }
 };
 
@@ -174,9 +146,14 @@ QByteArray ChooseDisplayOrExit(const char* argv0)
 
 class QtApplication : public TApplicationPeer {
 public:
-    QtApplication(TApplication& application, int& argc, char** argv)
-        : FApplication(application), FArgc(argc), FArgv(argv)
+    QtApplication(TApplication& application, const std::vector<String>& arguments)
+        : FApplication(application), FArguments(arguments)
     {
+        // QApplication keeps argc and argv for its lifetime, and may take its own options out.
+        for (String& argument : FArguments)
+            FArgv.push_back(argument.data());
+        FArgc = static_cast<int>(FArgv.size());
+        FArgv.push_back(nullptr);
     }
 
     void Initialize() override
@@ -189,7 +166,7 @@ public:
                 qputenv("QT_QPA_PLATFORM", platform);
             if (ClientDrawsFrames(platform, [](const char* name) { return qgetenv(name); }, CompositorDrawsFrames))
                 TurnOffToolkitTitleBars();
-            FApp = std::make_unique<QApplication>(FArgc, FArgv);
+            FApp = std::make_unique<QApplication>(FArgc, FArgv.data());
             if (!platform.isEmpty())
                 qunsetenv("QT_QPA_PLATFORM");
         }
@@ -219,19 +196,25 @@ public:
     void Run() override { QApplication::exec(); }
     void Terminate() override { QCoreApplication::quit(); }
 
+    void Post(std::function<void()> call) override
+    {
+        QMetaObject::invokeMethod(FContext.get(), std::move(call), Qt::QueuedConnection);
+    }
+
 private:
     TApplication& FApplication;
-    int& FArgc;
-    char** FArgv;
+    std::vector<String> FArguments;
+    std::vector<char*> FArgv;
+    int FArgc = 0;
     std::unique_ptr<QApplication> FApp;
     std::unique_ptr<QObject> FContext;  // ends the connections before the application goes
 };
 
 } // namespace
 
-std::unique_ptr<TApplicationPeer> CreateApplicationPeer(TApplication& application, int& argc, char** argv)
+std::unique_ptr<TApplicationPeer> CreateApplicationPeer(TApplication& application, const std::vector<String>& arguments)
 {
-    return std::make_unique<QtApplication>(application, argc, argv);
+    return std::make_unique<QtApplication>(application, arguments);
 }
 
 std::unique_ptr<TFormPeer> CreateFormPeer(TForm& form)

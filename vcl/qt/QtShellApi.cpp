@@ -1,7 +1,7 @@
 // The open request, handed to Qt's desktop opener.
 #include "../ShellApi.h"
 
-#include "QtTitleBar.h"
+#include "QtWayland.h"
 
 #include <QDesktopServices>
 #include <QString>

@@ -1,4 +1,5 @@
 #include "QtTitleBar.h"
+#include "QtWayland.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -7,35 +8,6 @@
 #include <QWindow>
 
 #include <algorithm>
-
-namespace {
-
-constexpr char decorationSetting[] = "QT_WAYLAND_DISABLE_WINDOWDECORATION";
-bool settingIsOurs = false;  // the program, not the user, turned Qt's title bars off
-
-} // namespace
-
-void TurnOffToolkitTitleBars()
-{
-    if (qEnvironmentVariableIsSet(decorationSetting))
-        return;
-    qputenv(decorationSetting, "1");
-    settingIsOurs = true;
-}
-
-void WithoutOwnEnvironment(const std::function<void()>& start)
-{
-    if (settingIsOurs)
-        qunsetenv(decorationSetting);
-    start();
-    if (settingIsOurs)
-        qputenv(decorationSetting, "1");
-}
-
-bool OwnTitleBars()
-{
-    return settingIsOurs && QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
 
 QPoint ClientOrigin(const QWidget* parent)
 {

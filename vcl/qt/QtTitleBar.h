@@ -15,21 +15,6 @@
 #include <QPoint>
 #include <QWidget>
 
-#include <functional>
-
-// Before the QApplication is created, when Qt will start on a Wayland compositor that draws
-// no frames (see ClientDrawsFrames): asks Qt's Wayland plugin for no title bars of its own
-// (QT_WAYLAND_DISABLE_WINDOWDECORATION). The setting stays for the life of the process, as
-// Qt reads it when it shows the first window. A value the user set wins: then no window
-// gets a title bar from the program either.
-void TurnOffToolkitTitleBars();
-
-// Runs `start` (it launches another program) without that setting in the environment.
-void WithoutOwnEnvironment(const std::function<void()>& start);
-
-// True on Wayland when the program turned Qt's title bars off: framed windows get ours.
-bool OwnTitleBars();
-
 // Where the client area of `parent` starts inside it: below the title bar of a window that
 // has one, else at its top left.
 QPoint ClientOrigin(const QWidget* parent);

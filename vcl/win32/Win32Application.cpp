@@ -1,25 +1,38 @@
-// The application's peer: the hidden owner window and the message loop.
+// The application's peer: the hidden owner window, the message loop, calls posted for
+// later and the show command the program was started with.
 #include "Win32Forms.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
+#include <functional>
+#include <memory>
 
 namespace {
 
 const wchar_t* const ApplicationClass = L"CalbirexApplication";
 
+// Posted to the owner window with a std::function<void()>* to run (Post).
+constexpr UINT WM_CALBIREX_CALL = WM_APP + 1;
+
 class Win32Application;
 Win32Application* theApplication = nullptr;
 
-// The hidden owner window's messages: activation of the program, and the taskbar
-// button's Close and Restore.
-LRESULT CALLBACK OwnerWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
+// Shows the main window that a minimised start kept hidden, once the user restores the program.
+void ShowPendingMainWindow();
+
+// The hidden owner window's messages: calls posted for later, activation of the program,
+// and the taskbar button's Close and Restore. The front guards its own entry points;
+// nothing leaves this procedure.
+LRESULT CALLBACK OwnerWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) noexcept
 {
+    if (message == WM_CALBIREX_CALL) {
+        const std::unique_ptr<std::function<void()>> call(reinterpret_cast<std::function<void()>*>(lParam));
+        (*call)();
+        return 0;
+    }
     bool handled = false;
-    Guard(Application, [&] {
-        if (!Application)
-            return;
+    if (Application) {
         switch (message) {
         case WM_ACTIVATEAPP:
             Application->ActiveChanged(wParam != 0);
@@ -51,7 +64,7 @@ LRESULT CALLBACK OwnerWindowProc(HWND handle, UINT message, WPARAM wParam, LPARA
         default:
             break;
         }
-    });
+    }
     return handled ? 0 : DefWindowProcW(handle, message, wParam, lParam);
 }
 
@@ -87,6 +100,10 @@ public:
     {
         if (theApplication == this)
             theApplication = nullptr;
+        // Calls still waiting are dropped.
+        MSG msg;
+        while (PeekMessageW(&msg, FWindow, WM_CALBIREX_CALL, WM_CALBIREX_CALL, PM_REMOVE))
+            delete reinterpret_cast<std::function<void()>*>(msg.lParam);
         DestroyWindow(FWindow);
     }
 
@@ -107,8 +124,6 @@ public:
     {
         MSG msg;
         while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-            if (Preprocess(msg))
-                continue;
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         }
@@ -116,25 +131,59 @@ public:
 
     void Terminate() override { PostQuitMessage(0); }
 
-private:
-    // Tab and Shift+Tab walk the tab stops of the form they are typed in.
-    static bool Preprocess(const MSG& msg)
+    void Post(std::function<void()> call) override
     {
-        if (msg.message != WM_KEYDOWN || msg.wParam != VK_TAB || GetKeyState(VK_CONTROL) < 0
-            || GetKeyState(VK_MENU) < 0)
-            return false;
-        Win32Window* window = Win32Window::FromHandle(msg.hwnd);
-        Win32Form* form = window ? window->Form() : nullptr;
-        if (!form)
-            return false;
-        Guard(form->Control(), [&] { form->TabFrom(msg.hwnd, GetKeyState(VK_SHIFT) >= 0); });
-        return true;
+        auto* posted = new std::function<void()>(std::move(call));
+        if (!PostMessageW(FWindow, WM_CALBIREX_CALL, 0, reinterpret_cast<LPARAM>(posted)))
+            delete posted;
     }
 
+    int MainWindowShowCommand()
+    {
+        if (FMainShown) {
+            FPending = false;
+            return SW_SHOW;
+        }
+        FMainShown = true;
+        // The hidden owner window carries the taskbar button: it is shown, with no size.
+        ShowWindow(FWindow, SW_SHOWNOACTIVATE);
+        // The show command the program was started with counts for the main window:
+        // maximised shows it maximised, minimised minimises the whole program instead
+        // (SW_SHOWMINNOACTIVE from a shortcut, SW_SHOWMINIMIZED from "start /min").
+        STARTUPINFOW start{};
+        start.cb = sizeof start;
+        GetStartupInfoW(&start);
+        const int command = (start.dwFlags & STARTF_USESHOWWINDOW) ? start.wShowWindow : SW_SHOWNORMAL;
+        if (command == SW_SHOWMINNOACTIVE || command == SW_SHOWMINIMIZED || command == SW_MINIMIZE) {
+            FPending = true;
+            ShowWindow(FWindow, SW_SHOWMINNOACTIVE);
+            return 0;
+        }
+        return command == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOW;
+    }
+
+    bool Pending() const { return FPending; }
+
+private:
     HWND FWindow = nullptr;
+    bool FMainShown = false;  // the main window's first show is over
+    bool FPending = false;    // the main window, kept hidden by a minimised start
 };
 
+void ShowPendingMainWindow()
+{
+    if (!theApplication || !theApplication->Pending() || !Application || !Application->MainForm())
+        return;
+    if (auto* form = dynamic_cast<Win32Form*>(Win32Window::Of(Application->MainForm())))
+        form->Show();
+}
+
 } // namespace
+
+int MainWindowShowCommand()
+{
+    return theApplication ? theApplication->MainWindowShowCommand() : SW_SHOW;
+}
 
 HINSTANCE Instance()
 {
@@ -159,7 +208,7 @@ std::optional<TRect> ScreenRect(bool wholeDesktop)
     return ToLogical(r, SystemDpi());
 }
 
-std::unique_ptr<TApplicationPeer> CreateApplicationPeer(TApplication&, int&, char**)
+std::unique_ptr<TApplicationPeer> CreateApplicationPeer(TApplication&, const std::vector<String>&)
 {
     return std::make_unique<Win32Application>();
 }

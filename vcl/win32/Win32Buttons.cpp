@@ -8,12 +8,6 @@ namespace {
 
 constexpr int glyphSpacing = 4;  // between a TBitBtn's glyph and its caption
 
-HWND ParentHandle(const TControl& parent)
-{
-    const Win32Window* window = Win32Window::Of(&parent);
-    return window ? window->Handle() : nullptr;
-}
-
 // The glyph and the caption side by side, centred together in r (device pixels of the
 // dpi); shifted by one logical pixel right and down while the button is pressed.
 void DrawContent(HDC dc, RECT r, const Win32Glyph& glyph, const std::wstring& caption, const TControl& control,
@@ -45,23 +39,25 @@ void DrawContent(HDC dc, RECT r, const Win32Glyph& glyph, const std::wstring& ca
 }
 
 // What both kinds of button share: the glyph drawn beside (or instead of) the caption.
-class Win32GlyphButton : public Win32Control<TButtonPeer> {
+// Base is the Win32Control (or Win32WinControl) of the button's peer interface.
+template <class Base>
+class Win32GlyphButton : public Base {
 public:
-    using Win32Control::Win32Control;
+    using Base::Base;
 
     void SetGlyph(const String& name, int numGlyphs) override
     {
         FGlyph.Load(name, numGlyphs);
-        Invalidate();
+        this->Invalidate();
     }
 
     // A push button, named by the program or else by its caption.
     Win32AccessibleFacts AccessibleFacts() const override
     {
-        Win32AccessibleFacts facts = Win32Control::AccessibleFacts();
+        Win32AccessibleFacts facts = Base::AccessibleFacts();
         facts.Role = ROLE_SYSTEM_PUSHBUTTON;
         if (facts.Name.empty())
-            facts.Name = Text();
+            facts.Name = this->Text();
         return facts;
     }
 
@@ -71,7 +67,7 @@ protected:
 
 // A push button drawn by us: the frame of a push button, a black outline and a focus
 // rectangle while it has the focus, the glyph and the caption.
-class Win32BitBtn : public Win32GlyphButton {
+class Win32BitBtn : public Win32GlyphButton<Win32WinControl<TBitBtnPeer>> {
 public:
     Win32BitBtn(TBitBtn& button, const TControl& parent) : Win32GlyphButton(button)
     {
@@ -85,15 +81,6 @@ protected:
         case WM_LBUTTONDBLCLK:
             // A quick second click is a click too.
             return Win32Control::HandleMessage(WM_LBUTTONDOWN, wParam, lParam);
-        case WM_KEYDOWN: {
-            if (ArrowToForm(wParam))
-                return 0;
-            bool modified = false;
-            const TKey key = ToKey(wParam, modified);
-            if (FControl && static_cast<TBitBtn*>(FControl)->KeyDown(key, modified))
-                return 0;
-            break;
-        }
         default:
             break;
         }
@@ -146,7 +133,7 @@ private:
 
 // A button without a window focus: raised, sunk while the mouse holds it down, and
 // clicked when the mouse is let go over it.
-class Win32SpeedButton : public Win32GlyphButton {
+class Win32SpeedButton : public Win32GlyphButton<Win32Control<TSpeedButtonPeer>> {
 public:
     Win32SpeedButton(TSpeedButton& button, const TControl& parent) : Win32GlyphButton(button)
     {
@@ -229,12 +216,12 @@ private:
 
 } // namespace
 
-std::unique_ptr<TButtonPeer> CreateBitBtnPeer(TBitBtn& button, TControl& parent)
+std::unique_ptr<TBitBtnPeer> CreateBitBtnPeer(TBitBtn& button, TControl& parent)
 {
     return std::make_unique<Win32BitBtn>(button, parent);
 }
 
-std::unique_ptr<TButtonPeer> CreateSpeedButtonPeer(TSpeedButton& button, TControl& parent)
+std::unique_ptr<TSpeedButtonPeer> CreateSpeedButtonPeer(TSpeedButton& button, TControl& parent)
 {
     return std::make_unique<Win32SpeedButton>(button, parent);
 }

@@ -8,12 +8,6 @@
 
 namespace {
 
-HWND ParentHandle(const TControl& parent)
-{
-    const Win32Window* window = Win32Window::Of(&parent);
-    return window ? window->Handle() : nullptr;
-}
-
 // A STATIC control: one line, no & prefixes, on the label's Color.
 class Win32Label : public Win32Control<TLabelPeer> {
 public:
@@ -78,9 +72,9 @@ protected:
 };
 
 // An EDIT control. It tells the front how it got the focus; the front selects.
-class Win32Edit : public Win32Control<TEditPeer> {
+class Win32Edit : public Win32WinControl<TEditPeer> {
 public:
-    Win32Edit(TEdit& edit, const TControl& parent) : Win32Control(edit)
+    Win32Edit(TEdit& edit, const TControl& parent) : Win32WinControl(edit)
     {
         Create(L"EDIT", WS_CHILD | ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, ParentHandle(parent));
         SendMessageW(FHandle, EM_SETLIMITTEXT, 0, 0);  // a paste of any length is taken whole
@@ -151,10 +145,11 @@ protected:
 // A window the front paints (PaintRequested) and that never takes the focus by a click.
 // A screen reader reads it as the role given: a panel as static text whose value is its
 // caption (and hears when that changes), a picture as a graphic.
-template <class Peer>
-class Win32Painted : public Win32Control<Peer> {
+// Base is the Win32Control (or Win32WinControl) of the peer interface.
+template <class Base>
+class Win32Painted : public Base {
 public:
-    Win32Painted(TControl& control, const TControl& parent, long role) : Win32Control<Peer>(control), FRole(role)
+    Win32Painted(TControl& control, const TControl& parent, long role) : Base(control), FRole(role)
     {
         this->Create(ControlClass, WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, ParentHandle(parent));
     }
@@ -170,7 +165,7 @@ public:
 
     Win32AccessibleFacts AccessibleFacts() const override
     {
-        Win32AccessibleFacts facts = Win32Control<Peer>::AccessibleFacts();
+        Win32AccessibleFacts facts = Base::AccessibleFacts();
         facts.Role = FRole;
         facts.HasValue = FRole == ROLE_SYSTEM_STATICTEXT;
         facts.Value = FText;
@@ -193,14 +188,10 @@ protected:
             EndPaint(this->FHandle, &ps);
             return 0;
         }
-        case WM_KEYDOWN:
-            // A panel reached by the arrow keys passes them on, and ignores every other key.
-            this->ArrowToForm(wParam);
-            return 0;
         default:
             break;
         }
-        return Win32Control<Peer>::HandleMessage(message, wParam, lParam);
+        return Base::HandleMessage(message, wParam, lParam);
     }
 
 private:
@@ -240,13 +231,12 @@ private:
         return timers;
     }
 
-    static void CALLBACK TimerProc(HWND, UINT, UINT_PTR id, DWORD)
+    // The front's Timer guards itself; nothing leaves this procedure.
+    static void CALLBACK TimerProc(HWND, UINT, UINT_PTR id, DWORD) noexcept
     {
-        Guard(nullptr, [id] {
-            const auto found = Timers().find(id);
-            if (found != Timers().end())
-                found->second->FTimer.Timer();
-        });
+        const auto found = Timers().find(id);
+        if (found != Timers().end())
+            found->second->FTimer.Timer();
     }
 
     TTimer& FTimer;
@@ -265,14 +255,14 @@ std::unique_ptr<TEditPeer> CreateEditPeer(TEdit& edit, TControl& parent)
     return std::make_unique<Win32Edit>(edit, parent);
 }
 
-std::unique_ptr<TControlPeer> CreatePanelPeer(TPanel& panel, TControl& parent)
+std::unique_ptr<TWinControlPeer> CreatePanelPeer(TPanel& panel, TControl& parent)
 {
-    return std::make_unique<Win32Painted<TControlPeer>>(panel, parent, ROLE_SYSTEM_STATICTEXT);
+    return std::make_unique<Win32Painted<Win32WinControl<TWinControlPeer>>>(panel, parent, ROLE_SYSTEM_STATICTEXT);
 }
 
 std::unique_ptr<TControlPeer> CreateImagePeer(TImage& image, TControl& parent)
 {
-    return std::make_unique<Win32Painted<TControlPeer>>(image, parent, ROLE_SYSTEM_GRAPHIC);
+    return std::make_unique<Win32Painted<Win32Control<TControlPeer>>>(image, parent, ROLE_SYSTEM_GRAPHIC);
 }
 
 std::unique_ptr<TTimerPeer> CreateTimerPeer(TTimer& timer)

@@ -45,31 +45,31 @@ TModalResult ResultOf(int id)
 // The box being opened by the innermost RunMessageBox.
 const TMessageBox* opening = nullptr;
 
-LRESULT CALLBACK BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
+// The box's window procedure (and the hook below) call no front code and are noexcept:
+// nothing leaves them.
+LRESULT CALLBACK BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) noexcept
 {
     const auto original = reinterpret_cast<WNDPROC>(GetPropW(box, OriginalProcProperty));
-    LRESULT result = 0;
-    bool handled = false;
-    Guard(nullptr, [&] {
-        if (message == WM_CLOSE) {
-            // The close box and Alt+F4 choose no button.
-            EndDialog(box, IDCANCEL);
-            handled = true;
-        } else if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
-            // Esc: the front's answer, or nothing.
-            if (const int id = static_cast<int>(reinterpret_cast<INT_PTR>(GetPropW(box, EscapeProperty))))
-                EndDialog(box, id);
-            handled = true;
-        } else if (message == WM_NCDESTROY) {
-            SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
-            RemovePropW(box, OriginalProcProperty);
-            RemovePropW(box, EscapeProperty);
-        }
-    });
-    return handled ? result : CallWindowProcW(original, box, message, wParam, lParam);
+    if (message == WM_CLOSE) {
+        // The close box and Alt+F4 choose no button.
+        EndDialog(box, IDCANCEL);
+        return 0;
+    }
+    if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
+        // Esc: the front's answer, or nothing.
+        if (const int id = static_cast<int>(reinterpret_cast<INT_PTR>(GetPropW(box, EscapeProperty))))
+            EndDialog(box, id);
+        return 0;
+    }
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+        RemovePropW(box, OriginalProcProperty);
+        RemovePropW(box, EscapeProperty);
+    }
+    return CallWindowProcW(original, box, message, wParam, lParam);
 }
 
-void Prepare(HWND box, const TMessageBox& description)
+void Prepare(HWND box, const TMessageBox& description) noexcept
 {
     for (const TMessageButton& button : description.Buttons)
         if (const int id = IdOf(button.Result))
@@ -91,7 +91,7 @@ void Prepare(HWND box, const TMessageBox& description)
     SetWindowPos(box, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-LRESULT CALLBACK OpeningHook(int code, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK OpeningHook(int code, WPARAM wParam, LPARAM lParam) noexcept
 {
     if (code == HCBT_ACTIVATE && opening) {
         const auto box = reinterpret_cast<HWND>(wParam);
@@ -100,7 +100,7 @@ LRESULT CALLBACK OpeningHook(int code, WPARAM wParam, LPARAM lParam)
         if (std::wstring(className) == L"#32770") {
             const TMessageBox* description = opening;
             opening = nullptr;  // the first dialog activated is ours; later activations are not
-            Guard(nullptr, [&] { Prepare(box, *description); });
+            Prepare(box, *description);
         }
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);

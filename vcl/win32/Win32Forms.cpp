@@ -1,9 +1,7 @@
 // The peer of a form: frame, stacking, showing, activation and the focus inside it.
 #include "Win32Forms.h"
 
-#include <algorithm>
-
-Win32Form::Win32Form(TForm& form) : Win32Control(form)
+Win32Form::Win32Form(TForm& form) : Win32WinControl(form)
 {
     // Every form is owned by the application's hidden window: none has a taskbar button
     // of its own, and they go with the program.
@@ -75,33 +73,10 @@ void Win32Form::SetStayOnTop(bool onTop)
 
 void Win32Form::Show()
 {
-    if (!FShownBefore) {
-        FShownBefore = true;
-        if (FControl)
-            Front().Showing();
-        if (FMainWindow) {
-            // The hidden owner window carries the taskbar button: it is shown, with no size.
-            ShowWindow(OwnerWindow(), SW_SHOWNOACTIVATE);
-            // The show command the program was started with counts for the main window:
-            // maximised shows it maximised, minimised minimises the whole program instead
-            // (SW_SHOWMINNOACTIVE from a shortcut, SW_SHOWMINIMIZED from "start /min").
-            STARTUPINFOW start{};
-            start.cb = sizeof start;
-            GetStartupInfoW(&start);
-            const int command = (start.dwFlags & STARTF_USESHOWWINDOW) ? start.wShowWindow : SW_SHOWNORMAL;
-            if (command == SW_SHOWMINNOACTIVE || command == SW_SHOWMINIMIZED || command == SW_MINIMIZE) {
-                FPending = true;
-                ShowWindow(OwnerWindow(), SW_SHOWMINNOACTIVE);
-                return;
-            }
-            if (command == SW_SHOWMAXIMIZED) {
-                ShowNow(SW_SHOWMAXIMIZED);
-                return;
-            }
-        }
-    }
-    FPending = false;
-    ShowNow(SW_SHOW);
+    // The main window follows the show command the program was started with (see
+    // Win32Application.cpp); 0 keeps it hidden for now.
+    if (const int command = FMainWindow ? MainWindowShowCommand() : SW_SHOW)
+        ShowNow(command);
 }
 
 void Win32Form::ShowNow(int command)
@@ -109,12 +84,6 @@ void Win32Form::ShowNow(int command)
     ShowWindow(FHandle, command);
     SetWindowPos(FHandle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);  // raised within its band
     SetForegroundWindow(FHandle);
-}
-
-void Win32Form::ShowPending()
-{
-    if (FPending)
-        Show();
 }
 
 void Win32Form::Close()
@@ -142,30 +111,6 @@ TWinControl* Win32Form::FocusedControl() const
     return window ? dynamic_cast<TWinControl*>(window->Control()) : nullptr;
 }
 
-void Win32Form::SetTabOrder(const std::vector<TWinControl*>& order)
-{
-    FTabOrder = order;
-}
-
-void Win32Form::TabFrom(HWND from, bool forward)
-{
-    const Win32Window* window = FromHandle(from);
-    TWinControl* current = window ? dynamic_cast<TWinControl*>(window->Control()) : nullptr;
-    std::vector<TWinControl*> stops;
-    for (TWinControl* control : FTabOrder)
-        if (control == current || (control->TabStop() && control->CanFocus()))
-            stops.push_back(control);
-    if (stops.empty())
-        return;
-    const auto count = static_cast<std::ptrdiff_t>(stops.size());
-    const auto found = std::find(stops.begin(), stops.end(), current);
-    const std::ptrdiff_t at = found == stops.end() ? -1 : found - stops.begin();
-    const std::ptrdiff_t next = at < 0 ? (forward ? 0 : count - 1) : (at + (forward ? 1 : count - 1)) % count;
-    // The only tab stop keeps the focus, and its selection.
-    if (Win32Window* target = Of(stops[static_cast<std::size_t>(next)]); target && stops[static_cast<std::size_t>(next)] != current)
-        target->FocusWindow();
-}
-
 void Win32Form::PaintNow()
 {
     // The event loop may not run yet: paint the window and its children now, handling
@@ -183,11 +128,6 @@ Win32AccessibleFacts Win32Form::AccessibleFacts() const
     if (facts.Name.empty())
         facts.Name = Text();
     return facts;
-}
-
-void Win32Form::Release()
-{
-    PostMessageW(FHandle, WM_CALBIREX_RELEASE, 0, 0);
 }
 
 void Win32Form::RestoreFocus()
@@ -233,10 +173,6 @@ LRESULT Win32Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_PAINT:
         Paint();
         return 0;
-    case WM_KEYDOWN:
-        if (ArrowToForm(wParam))
-            return 0;
-        break;
     case WM_DPICHANGED:
         DpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         return 0;
@@ -274,14 +210,6 @@ void Win32Form::DpiChanged(UINT dpi, const RECT& suggested)
         peer->FontChanged();
     }
     RedrawWindow(FHandle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-}
-
-void ShowPendingMainWindow()
-{
-    if (!Application || !Application->MainForm())
-        return;
-    if (auto* form = dynamic_cast<Win32Form*>(Win32Window::Of(Application->MainForm())))
-        form->ShowPending();
 }
 
 std::unique_ptr<TFormPeer> CreateFormPeer(TForm& form)

@@ -3,9 +3,8 @@
 
 #include "Win32Peer.h"
 
-#include <vector>
 
-class Win32Form : public Win32Control<TFormPeer> {
+class Win32Form : public Win32WinControl<TFormPeer> {
 public:
     explicit Win32Form(TForm& form);
 
@@ -22,18 +21,12 @@ public:
     bool Active() const override;
     void Activate() override;
     TWinControl* FocusedControl() const override;
-    void SetTabOrder(const std::vector<TWinControl*>& order) override;
     void PaintNow() override;
-    void Release() override;
     // Named after its caption, unless the program gave it a name.
     Win32AccessibleFacts AccessibleFacts() const override;
 
     // The child that has, or gets, the focus when the form is active.
     void Remember(HWND child) { FFocus = child; }
-    // Tab and Shift+Tab: the next (or previous) tab stop in tab order after from.
-    void TabFrom(HWND from, bool forward);
-    // Shows the main window that a minimised start kept hidden.
-    void ShowPending();
     // The dpi the form and its controls are laid out for.
     UINT FormDpi() const { return FDpi; }
 
@@ -49,9 +42,6 @@ private:
     void DpiChanged(UINT dpi, const RECT& suggested);
 
     bool FMainWindow = false;
-    bool FShownBefore = false;
-    bool FPending = false;  // the main window, kept hidden by a minimised start
     HWND FFocus = nullptr;
     UINT FDpi = LogicalDpi;
-    std::vector<TWinControl*> FTabOrder;
 };

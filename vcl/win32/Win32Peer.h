@@ -35,12 +35,13 @@ HINSTANCE Instance();
 // The application's hidden owner window: captioned with the title, it owns every form
 // and gives the program its one taskbar button.
 HWND OwnerWindow();
-// Runs Show on the main window that the start show command kept hidden (minimised start),
-// once the user restores the program.
-void ShowPendingMainWindow();
+// How to show the main window now: the first time, the show command the program was
+// started with (maximised; minimised minimises the whole program and returns 0: the window
+// stays hidden until the user restores the program); SW_SHOW afterwards.
+int MainWindowShowCommand();
 
-// Posted to a form to destroy it once the event being handled is over (Release).
-constexpr UINT WM_CALBIREX_RELEASE = WM_APP + 1;
+// The window behind a parent control, for creating its children.
+HWND ParentHandle(const TControl& parent);
 
 // How the focus is arriving, for the edit field's select-all rule: set around a mouse
 // click and around giving the focus back to an activated window; otherwise frOther.
@@ -67,8 +68,9 @@ struct Win32AccessibleFacts {
 };
 
 // The window behind a peer. Every window of ours, of our own classes or of a system
-// class (STATIC, EDIT, BUTTON) that we subclass, goes through one window procedure,
-// which runs each message inside the guard: no exception reaches DispatchMessage.
+// class (STATIC, EDIT, BUTTON) that we subclass, goes through one window procedure. It
+// calls the front only through its entry points, which guard themselves; the procedure
+// is noexcept, so no exception ever reaches DispatchMessage (on i686 none could cross it).
 class Win32Window {
 public:
     virtual ~Win32Window();
@@ -108,14 +110,15 @@ protected:
 
     // Hands the front's font to a system control (WM_SETFONT) when it changed.
     void ApplyFont();
-    // Passes an arrow key to the window (TForm::KeyDown); true when it moved the focus.
-    bool ArrowToForm(WPARAM key);
+    // Hands a key pressed in this window to its form's front (TForm::KeyPressed); true
+    // when the front used it.
+    bool KeyToWindow(WPARAM key);
 
     TControl* FControl;
     HWND FHandle = nullptr;
 
 private:
-    friend LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
+    friend LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM) noexcept;
     WNDPROC FSystemProc = nullptr;  // the system class's own procedure, when subclassed
     HFONT FFont = nullptr;
 };
@@ -125,8 +128,6 @@ private:
 extern const wchar_t* const FormClass;
 extern const wchar_t* const ControlClass;
 
-// The key as the front knows it, and whether Shift, Ctrl or Alt is held.
-TKey ToKey(WPARAM key, bool& modified);
 
 // The common operations of every control peer; a form overrides what concerns windows.
 template <class Peer>
@@ -162,9 +163,6 @@ public:
     void SetAccessibleName(const String& name) override { FAccessibleName = name; }
     String Text() const override { return WindowText(FHandle); }
     void SetText(const String& text) override { SetWindowTextW(FHandle, Widen(text).c_str()); }
-    bool Focused() const override { return GetFocus() == FHandle; }
-    void SetFocus() override { FocusWindow(); }
-    void SetTabStop(bool) override {}  // Tab follows the front's TabStop (Win32Form::TabFrom)
 
     Win32AccessibleFacts AccessibleFacts() const override
     {
@@ -176,6 +174,17 @@ public:
 protected:
     String FName;
     String FAccessibleName;
+};
+
+// The operations of a peer that can have the focus (Peer derives from TWinControlPeer).
+template <class Peer>
+class Win32WinControl : public Win32Control<Peer> {
+public:
+    using Win32Control<Peer>::Win32Control;
+
+    bool Focused() const override { return GetFocus() == this->FHandle; }
+    void SetFocus() override { this->FocusWindow(); }
+    void SetTabStop(bool) override {}  // the front walks Tab (TForm::KeyPressed); Windows needs no more
 };
 
 // The canvas of one paint of a control: its device context, in the control's font. The

@@ -41,10 +41,20 @@ String WindowText(HWND window)
 
 // ---- keys and focus reasons --------------------------------------------------------
 
-TKey ToKey(WPARAM key, bool& modified)
+namespace {
+
+// The key as the front knows it, and the modifiers held with it.
+TKey ToKey(WPARAM key, TShiftState& shift)
 {
-    modified = GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0;
+    shift = (GetKeyState(VK_SHIFT) < 0 ? ssShift : 0) | (GetKeyState(VK_CONTROL) < 0 ? ssCtrl : 0)
+        | (GetKeyState(VK_MENU) < 0 ? ssAlt : 0);
     switch (key) {
+    case VK_TAB:
+        return vkTab;
+    case VK_SPACE:
+        return vkSpace;
+    case VK_ESCAPE:
+        return vkEscape;
     case VK_RETURN:
         return vkReturn;
     case VK_LEFT:
@@ -60,8 +70,8 @@ TKey ToKey(WPARAM key, bool& modified)
     }
 }
 
-namespace {
 TFocusReason focusReason = frOther;
+
 } // namespace
 
 TFocusReason CurrentFocusReason()
@@ -81,7 +91,7 @@ FocusReasonScope::~FocusReasonScope()
 
 // ---- the window procedure ----------------------------------------------------------
 
-LRESULT CALLBACK WindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK WindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) noexcept
 {
     if (message == WM_NCCREATE) {
         // Our own classes: the peer comes with CreateWindowEx.
@@ -92,18 +102,7 @@ LRESULT CALLBACK WindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lPa
     Win32Window* window = Win32Window::FromHandle(handle);
     if (!window)
         return DefWindowProcW(handle, message, wParam, lParam);
-
-    if (message == WM_CALBIREX_RELEASE) {
-        // Release: the front form goes, and with it this window. Nothing here may touch
-        // the peer afterwards.
-        if (TControl* control = window->Control())
-            Guard(control, [control] { delete control; });
-        return 0;
-    }
-
-    LRESULT result = 0;
-    Guard(window->Control(), [&] { result = window->HandleMessage(message, wParam, lParam); });
-    return result;
+    return window->HandleMessage(message, wParam, lParam);
 }
 
 namespace {
@@ -230,6 +229,10 @@ LRESULT Win32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             return result;
         break;
     }
+    case WM_KEYDOWN:
+        if (KeyToWindow(wParam))
+            return 0;
+        break;
     default:
         break;
     }
@@ -252,15 +255,21 @@ void Win32Window::ApplyFont()
     }
 }
 
-bool Win32Window::ArrowToForm(WPARAM key)
+bool Win32Window::KeyToWindow(WPARAM key)
 {
-    bool modified = false;
-    const TKey k = ToKey(key, modified);
-    if (k != vkLeft && k != vkRight && k != vkUp && k != vkDown)
-        return false;
     Win32Form* form = Form();
     auto* front = form ? dynamic_cast<TForm*>(form->Control()) : nullptr;
-    return front && front->KeyDown(k, modified);
+    if (!front || !FControl)
+        return false;
+    TShiftState shift = 0;
+    const TKey k = ToKey(key, shift);
+    return front->KeyPressed(form == this ? nullptr : dynamic_cast<TWinControl*>(FControl), k, shift);
+}
+
+HWND ParentHandle(const TControl& parent)
+{
+    const Win32Window* window = Win32Window::Of(&parent);
+    return window ? window->Handle() : nullptr;
 }
 
 UINT Win32Window::Dpi() const
