@@ -3,6 +3,17 @@
 #include "Guard.h"
 #include "backend/Peers.h"
 
+namespace {
+
+// The glyph cut from the bitmap resource; none when there is no such resource.
+TGlyph GlyphFromResource(const String& resourceName, int numGlyphs)
+{
+    TBitmap strip;
+    return ReadBitmapResource(resourceName, strip) ? SliceGlyphs(strip, numGlyphs) : TGlyph();
+}
+
+} // namespace
+
 // ---- TBitBtn -------------------------------------------------------------------
 
 TBitBtn::TBitBtn(TControl* parent) : TWinControl(parent, parent, CreateBitBtnPeer(*this, *parent)) {}
@@ -19,7 +30,7 @@ void TBitBtn::SetCaption(const String& caption)
 
 void TBitBtn::SetGlyph(const String& resourceName, int numGlyphs)
 {
-    static_cast<TBitBtnPeer*>(Peer())->SetGlyph(resourceName, numGlyphs);
+    static_cast<TBitBtnPeer*>(Peer())->SetGlyph(GlyphFromResource(resourceName, numGlyphs));
 }
 
 void TBitBtn::Click() noexcept
@@ -45,7 +56,7 @@ TSpeedButton::TSpeedButton(TControl* parent) : TControl(parent, parent, CreateSp
 
 void TSpeedButton::SetGlyph(const String& resourceName, int numGlyphs)
 {
-    static_cast<TSpeedButtonPeer*>(Peer())->SetGlyph(resourceName, numGlyphs);
+    static_cast<TSpeedButtonPeer*>(Peer())->SetGlyph(GlyphFromResource(resourceName, numGlyphs));
 }
 
 void TSpeedButton::Click() noexcept

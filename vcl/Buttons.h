@@ -12,7 +12,8 @@ public:
 
     String Caption() const;
     void SetCaption(const String& caption);
-    // The bitmap resource resourceName, numGlyphs images side by side (see TBitBtnPeer).
+    // The glyph from the bitmap resource resourceName, numGlyphs images side by side (see
+    // SliceGlyphs); an unknown name shows none.
     void SetGlyph(const String& resourceName, int numGlyphs = 2);
 
     TNotifyEvent OnClick;

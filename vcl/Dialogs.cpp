@@ -5,42 +5,37 @@
 
 #include <algorithm>
 
-namespace {
-
-// How each button is labelled, named (for tests and accessibility) and answered.
-TMessageButton Describe(TMsgDlgBtn kind)
+std::vector<TMessageButton> MessageButtons(TMessageBoxButtons buttons)
 {
-    switch (kind) {
-    case mbYes:
-        return {"&Yes", "Yes", mrYes};
-    case mbNo:
-        return {"&No", "No", mrNo};
-    case mbOK:
-        break;
-    }
-    return {"OK", "OK", mrOK};
+    if (buttons == mbxYesNo)
+        return {{"&Yes", "Yes", mrYes}, {"&No", "No", mrNo}};
+    return {{"OK", "OK", mrOK}};
 }
 
-} // namespace
+TRect MessageBoxBounds(TSize size) noexcept
+{
+    const std::optional<TRect> screen = ScreenRect(false);
+    return CentredIn(screen ? *screen : Bounds(0, 0, size.cx, size.cy), size);
+}
 
 TModalResult ShowMessageBox(const String& title, const String& msg, TMsgDlgType type, TMsgDlgButtons buttons)
 {
-    TMessageBox box{title, msg, type, {}, mrNone};
+    // The two rows a backend offers: Yes and No when either is asked for, otherwise OK.
+    const bool yesNo = std::any_of(buttons.begin(), buttons.end(), [](TMsgDlgBtn b) { return b != mbOK; });
+    TMessageBox box{title, msg, type, yesNo ? mbxYesNo : mbxOK};
     std::replace(box.Text.begin(), box.Text.end(), '\r', '\n');  // a carriage return breaks the line
-    for (TMsgDlgBtn kind : buttons)
-        box.Buttons.push_back(Describe(kind));
-    // Esc chooses No when there is one, otherwise OK.
-    for (TModalResult wanted : {mrNo, mrOK})
-        if (box.EscapeResult == mrNone
-            && std::any_of(box.Buttons.begin(), box.Buttons.end(),
-                           [wanted](const TMessageButton& b) { return b.Result == wanted; }))
-            box.EscapeResult = wanted;
 
+    // The window that was active gets the focus back when the box closes, if it is still there.
+    TForm* const previous = Application ? Application->ActiveForm() : nullptr;
     if (Application)
         Application->NormalizeTopMosts();
     const TModalResult result = RunMessageBox(box);
-    if (Application)
+    if (Application) {
         Application->RestoreTopMosts();
+        const auto& forms = Application->Components();
+        if (previous && std::find(forms.begin(), forms.end(), previous) != forms.end() && previous->Visible())
+            previous->Activate();
+    }
     return result;
 }
 

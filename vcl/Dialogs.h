@@ -14,8 +14,10 @@ using TMsgDlgButtons = std::initializer_list<TMsgDlgBtn>;
 enum TModalResult { mrNone = 0, mrOK = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
 
 // Shows a modal box titled after its kind ("Error", "Information") and returns the
-// button chosen. A lone carriage return in msg breaks the line. The first button is
-// the default (Enter); Esc chooses No when there is one, otherwise OK.
+// button chosen. A lone carriage return in msg breaks the line. There are two rows of
+// buttons: {mbYes, mbNo} (any set holding Yes or No) and {mbOK}. The first button is the
+// default (Enter); Esc chooses No, or OK. The box is centred on the screen, and the
+// window that was active is activated again when it closes.
 TModalResult MessageDlg(const String& msg, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext = 0);
 
 // The same box with a title of the caller's choice.

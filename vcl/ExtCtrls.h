@@ -46,7 +46,7 @@ public:
     explicit TImage(TControl* parent);
 
     TJPEGImage* Picture() { return &FPicture; }
-    // Loads the program's picture resource of that name ("SPLASH").
+    // Loads the program's picture (a JPEG data resource) of that name.
     void LoadPicture(const String& resourceName);
     void SetStretch(bool stretch);
 

@@ -69,6 +69,11 @@ bool TForm::Active() const
     return FormPeer().Active();
 }
 
+void TForm::Activate()
+{
+    FormPeer().Activate();
+}
+
 TWinControl* TForm::ActiveControl() const
 {
     return FormPeer().FocusedControl();
@@ -175,9 +180,8 @@ void TForm::PlaceOnScreen()
     const auto area = ScreenRect(FPosition == poDesktopCenter);
     if (!area)
         return;
-    const int left = std::max(0, area->Left + (area->Width() - Width()) / 2);
-    const int top = std::max(0, area->Top + (area->Height() - Height()) / 2);
-    SetBounds(left, top, Width(), Height());
+    const TRect r = CentredIn(*area, {Width(), Height()});
+    SetBounds(r.Left, r.Top, r.Width(), r.Height());
 }
 
 void TForm::Close()
@@ -295,6 +299,14 @@ void TApplication::ActiveChanged(bool active) noexcept
         else
             RestoreTopMosts();
     });
+}
+
+TForm* TApplication::ActiveForm() const
+{
+    for (TComponent* component : Components())
+        if (auto* form = dynamic_cast<TForm*>(component); form && form->Active())
+            return form;
+    return nullptr;
 }
 
 void TApplication::NormalizeTopMosts()

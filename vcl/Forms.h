@@ -33,6 +33,8 @@ public:
 
     // True when the window is the active one.
     bool Active() const;
+    // Asks the window system to make the window the active one.
+    void Activate();
     // The control that has, or gets, the focus when the window is active.
     TWinControl* ActiveControl() const;
     void SetActiveControl(TWinControl* control);
@@ -115,6 +117,8 @@ public:
     }
 
     TForm* MainForm() const { return FMainForm; }
+    // The application's window that is the active one, or null.
+    TForm* ActiveForm() const;
 
     // Shows the main window and handles events until it is closed.
     void Run();

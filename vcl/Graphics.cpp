@@ -116,3 +116,27 @@ std::uint32_t TBitmap::Pixel(int x, int y) const
     const unsigned char* p = row + 3 * x;
     return std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
 }
+
+TGlyph SliceGlyphs(const TBitmap& strip, int numGlyphs)
+{
+    TGlyph glyph;
+    if (strip.Empty() || numGlyphs < 1 || strip.Width() < numGlyphs)
+        return glyph;
+    const int width = strip.Width() / numGlyphs;
+    const int height = strip.Height();
+    for (int i = 0; i < numGlyphs && i < 2; ++i) {
+        TGlyphImage image;
+        image.Width = width;
+        image.Height = height;
+        const std::uint32_t transparent = strip.Pixel(i * width, height - 1);  // the bottom-left pixel
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const std::uint32_t colour = strip.Pixel(i * width + x, y);
+                const bool clear = colour == transparent;
+                image.Pixels.push_back(clear ? 0 : colour);
+                image.Mask.push_back(clear);
+            }
+        glyph.Images.push_back(std::move(image));
+    }
+    return glyph;
+}

@@ -13,9 +13,11 @@ enum TColor : std::uint32_t {
     clBlack = 0x000000,
     clRed = 0x0000FF,
     clYellow = 0x00FFFF,
+    clWindow = 0x80000005,
     clWindowText = 0x80000008,
     clBtnFace = 0x8000000F,
     clBtnShadow = 0x80000010,
+    clGrayText = 0x80000011,
     clBtnHighlight = 0x80000014,
 };
 
@@ -29,7 +31,7 @@ inline TColor RGBToColor(TRGB rgb)
 
 // The colour painted for color. A fixed colour is itself; a system colour is what the
 // desktop's scheme gives (scheme, asked only for system colours), except clBtnHighlight:
-// programs paint fixed black and red text on it (the verdict does), which works because the
+// programs paint fixed black and red text on it (a result panel, say), which works because the
 // 3-D highlight is white or nearly so in every Windows scheme. A scheme's highlight is kept
 // when black and red keep on it the contrast they have on white (15:1 and 3.9:1); dark
 // schemes, whose highlight is dark or mid grey, get white.
@@ -106,6 +108,36 @@ private:
     int FStride = 0;
     std::vector<unsigned char> FBits;
 };
+
+// One image of a button glyph, ready to draw: Width x Height pixels, top row first, each
+// 0x00RRGGBB and black where the background shows through, with its mask (Transparent).
+// Plain arrays, so that a backend can draw them as they are or enlarge them pixel by pixel.
+struct TGlyphImage {
+    int Width = 0;
+    int Height = 0;
+    std::vector<TRGB> Pixels;
+    std::vector<bool> Mask;  // true where transparent
+
+    TRGB Pixel(int x, int y) const { return Pixels[Index(x, y)]; }
+    bool Transparent(int x, int y) const { return Mask[Index(x, y)]; }
+
+private:
+    std::size_t Index(int x, int y) const { return static_cast<std::size_t>(y) * Width + x; }
+};
+
+// What a button shows: the normal image and, when the strip has a second, the disabled one.
+struct TGlyph {
+    std::vector<TGlyphImage> Images;  // [0] normal, [1] disabled (if any)
+
+    bool Empty() const { return Images.empty(); }
+    // The disabled image where there is one, otherwise the normal one.
+    const TGlyphImage& Image(bool disabled) const { return Images[disabled && Images.size() > 1 ? 1 : 0]; }
+};
+
+// The glyph in a strip of numGlyphs square images side by side: the first image is the normal one, the second (if any) the disabled one, and any
+// further images are not used. In each image the colour of its bottom-left pixel is
+// transparent. A strip narrower than numGlyphs pixels, or numGlyphs below 1, gives none.
+TGlyph SliceGlyphs(const TBitmap& strip, int numGlyphs);
 
 // Where a control paints, during its Paint: the backend provides it, in the control's
 // font, with system colours looked up in the desktop's scheme.

@@ -21,7 +21,7 @@ public:
     // Reads the file and loads it as above. A file that cannot be opened also raises
     // EJPEG and leaves the image empty.
     void LoadFromFile(const String& path);
-    // The same from the program's resource of that name ("SPLASH").
+    // The same from the program's data resource of that name.
     void LoadFromResourceName(const String& name);
 
     bool Empty() const { return FData.empty(); }

@@ -4,7 +4,7 @@
 #
 #   bench/startup/run.sh [-n RUNS] [--poll-us MICROSECONDS]
 #
-# On a private X server (Xvfb, 1024x768x24) with openbox as window manager, each run
+# On a private X desktop (Xvfb, 1024x768x24, with openbox as window manager), each run
 # starts the program under startup_watch, which reads small parts of the screen about
 # every millisecond and notes, from the program's exec, when the splash window's pixels
 # and the main window's pixels are first there; then it drives a short session (Calbirex:
@@ -41,66 +41,29 @@ fi
 for f in "$calbirex" "$minimal" "$watcher"; do
     [ -x "$f" ] || fail "$f was not built (are the Xlib headers, libx11-dev, installed?)"
 done
-for tool in Xvfb openbox xauth xdotool xprop xwininfo; do
+for tool in Xvfb openbox xauth xdotool xwininfo; do
     command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps)"
 done
 
-# --- a private desktop --------------------------------------------------------------
+screen_w=1024 screen_h=768
+# The rest runs on a private desktop (tests/desktop/private_desktop.py: Xvfb, this size,
+# 24 bits, openbox with its stock rc.xml, in which Alt+F4 closes the active window), with
+# HOME and the XDG folders inside it.
+if [ -z "${CALBIREX_PRIVATE_DESKTOP:-}" ]; then
+    exec python3 -B "$root/tests/desktop/private_desktop.py" --size "${screen_w}x${screen_h}" --depth 24 \
+        --private-home -- bash "${BASH_SOURCE[0]}" --runs "$runs" --poll-us "$poll_us"
+fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/calbirex-startup.XXXXXX")
-xvfb_pid='' wm_pid=''
-cleanup() {
-    local pid
-    for pid in $wm_pid $xvfb_pid; do
-        kill "$pid" 2>/dev/null || continue
-        for _ in $(seq 20); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-        kill -9 "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'rm -rf "$work"' EXIT
 trap 'exit 130' INT TERM HUP
-
-mkdir -p "$work"/{home,config,config-dirs,cache,data,run}
-chmod 700 "$work/run"
-screen_w=1024 screen_h=768
-export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache XDG_DATA_HOME=$work/data
-export XDG_RUNTIME_DIR=$work/run XAUTHORITY=$work/xauthority LANG=${LANG:-C.UTF-8}
-unset WAYLAND_DISPLAY SESSION_MANAGER
-
-cookie=$(od -An -tx1 -N16 /dev/urandom | tr -d ' \n')
-: >"$XAUTHORITY"
-xauth -q -f "$XAUTHORITY" add :0 MIT-MAGIC-COOKIE-1 "$cookie"  # the server takes every cookie in its file
-Xvfb -displayfd 3 -auth "$XAUTHORITY" -nolisten tcp -screen 0 "${screen_w}x${screen_h}x24" \
-    3>"$work/display" </dev/null >/dev/null 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 150); do
-    [ "$(wc -l <"$work/display")" -ge 1 ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb ended: $(tail -n 5 "$work/xvfb.log")"
-    sleep 0.1
-done
-[ "$(wc -l <"$work/display")" -ge 1 ] || fail "Xvfb did not start within 15 s"
-DISPLAY=:$(head -n1 "$work/display")
-export DISPLAY
-xauth -q -f "$XAUTHORITY" add "$DISPLAY" MIT-MAGIC-COOKIE-1 "$cookie"
-
-# openbox with its stock rc.xml, in which Alt+F4 closes the active window.
-XDG_CONFIG_DIRS=/etc/xdg openbox --sm-disable </dev/null >/dev/null 2>"$work/openbox.log" &
-wm_pid=$!
-for _ in $(seq 150); do
-    timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    kill -0 "$wm_pid" 2>/dev/null \
-        || fail "openbox ended: $(tail -n 5 "$work/openbox.log") $(tail -n 5 "$work/xvfb.log")"
-    sleep 0.1
-done
-timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' \
-    || fail "openbox did not take the display within 15 s"
+mkdir -p "$work/config-dirs"
+unset SESSION_MANAGER
 
 # What the programs run with: nothing from the caller's desktop session, no session bus.
-export QT_QPA_PLATFORM=xcb XDG_CONFIG_DIRS=$work/config-dirs
-export XDG_DATA_DIRS=$work/data:/usr/local/share:/usr/share
-export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/run/no-bus
+export QT_QPA_PLATFORM=xcb XDG_CONFIG_DIRS=$work/config-dirs LANG=${LANG:-C.UTF-8}
+export XDG_DATA_DIRS=$XDG_DATA_HOME:/usr/local/share:/usr/share
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$XDG_RUNTIME_DIR/no-bus
 
 # --- what each window looks like, where it will be -----------------------------------------
 

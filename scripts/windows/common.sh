@@ -6,20 +6,7 @@ calbirex_windows_build=${CALBIREX_WINDOWS_BUILD:-$calbirex_root/build-windows}
 calbirex_triplets=(i686-w64-mingw32 x86_64-w64-mingw32)
 
 # Installs whichever of the given Debian packages (name or name:arch) are missing.
-# Other builds may hold the dpkg lock: wait for it rather than fail.
-install_missing() {
-  local missing=() pkg
-  for pkg in "$@"; do
-    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  echo "Installing missing packages: ${missing[*]}" >&2
-  local sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 update -qq
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 \
-    install -y -qq --no-install-recommends "${missing[@]}"
-}
+calbirex_install=$calbirex_root/scripts/install-packages
 
 # What cross-building needs (Wine comes with tests/windows/wine-env.sh).
 calbirex_windows_build_packages=(cmake make dpkg-dev g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix

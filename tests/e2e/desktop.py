@@ -1,9 +1,9 @@
 """A private X desktop to run Calbirex on, and the means to drive and look at it.
 
-Shared by the end-to-end suite (suite.py) and by scripts/screenshots. Everything runs
-in a temporary directory: an Xvfb server on a free display (chosen by Xvfb itself
-through -displayfd, with its own cookie), openbox as window manager, and the program
-with HOME and the XDG directories pointing inside that directory. The desktop's mail
+Shared by the end-to-end suite (suite.py) and by scripts/screenshots. The desktop is the
+private one of tests/desktop/private_desktop.py (Xvfb on a display it chooses itself, with its
+own cookie, and openbox, in a temporary directory), and the program runs there with HOME and
+the XDG directories pointing inside that directory. The desktop's mail
 handler (x-scheme-handler/mailto) is a small script that records the arguments it is
 started with, so that a mail link the program opens can be checked without a mail client.
 
@@ -12,20 +12,18 @@ Only the Python standard library is used. The keyboard and the mouse go through 
 libX11 (xlib.py), quick enough to look at the half-second splash on a busy machine.
 """
 
-import ctypes
 import os
 import re
-import secrets
-import select
-import shutil
-import signal
 import struct
 import subprocess
-import tempfile
+import sys
 import time
 import zlib
 
-from xlib import XDisplay
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "desktop"))
+
+from private_desktop import (POLL, DesktopError, PrivateDesktop, _spawn, _stop,  # noqa: E402,F401
+                             install_signal_exit, wait_for)
 
 SCREEN_W, SCREEN_H = 1024, 768
 
@@ -38,69 +36,9 @@ INPUT_FIELD = (152, 34, 113, 30)
 HELP_BUTTON = (280, 32, 23, 73)
 PANEL_TEXT_AREA = (20, 78, 241, 22)  # inside the result panel's bevels: (20,78)-(261,100)
 
-POLL = 0.02  # seconds between two looks at the screen or the window list
 
 # Options of the sanitizer runtimes, passed on to the program when the caller sets them.
 SANITIZER_OPTIONS = ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")
-
-
-class DesktopError(Exception):
-    """Something the desktop or the program did not do in time."""
-
-
-# --- processes ----------------------------------------------------------------------
-
-_libc = ctypes.CDLL(None, use_errno=True)
-_PR_SET_PDEATHSIG = 1
-
-
-def _die_with_parent():
-    # Runs in the child before exec: if the driver is killed outright (a CTest
-    # timeout sends SIGKILL), the child gets SIGTERM instead of lingering.
-    _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGTERM)
-
-
-def _spawn(argv, log_path, cwd, env, **kw):
-    """Starts a child with stdout discarded and stderr in log_path; it dies with the driver."""
-    with open(log_path, "wb") as log:
-        return subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=log,
-                                cwd=cwd, env=env, preexec_fn=_die_with_parent, **kw)
-
-
-def _stop(proc, grace=2.0):
-    if proc is None or proc.poll() is not None:
-        return
-    proc.terminate()
-    try:
-        proc.wait(grace)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        proc.wait(grace)
-
-
-def install_signal_exit():
-    """Turns SIGTERM/SIGHUP/SIGINT into SystemExit so that finally-blocks clean up, and asks
-    for SIGTERM should the process that started this one go away (the entry script may run
-    Python through a wrapper that a timeout kills instead of Python itself)."""
-
-    def handler(signum, _frame):
-        raise SystemExit(128 + signum)
-
-    for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
-        signal.signal(sig, handler)
-    _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGTERM)
-
-
-def wait_for(predicate, timeout, what):
-    """Calls predicate until it returns something true, or raises after timeout seconds."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = predicate()
-        if value:
-            return value
-        if time.monotonic() >= deadline:
-            raise DesktopError(f"{what}: not within {timeout:g} s")
-        time.sleep(POLL)
 
 
 # --- pictures -----------------------------------------------------------------------
@@ -182,38 +120,25 @@ def is_ink(p):
 # --- the desktop --------------------------------------------------------------------
 
 
-class Desktop:
-    """Xvfb + openbox in a temporary directory; use as a context manager."""
+class Desktop(PrivateDesktop):
+    """The private desktop with the program's mail handler; use as a context manager."""
 
     SELECT_ALL = ("ctrl+a",)  # the keys that select the whole text of the focused field
     SPLASH_ATTEMPTS = 3  # starts to try when the half-second splash must be caught on screen
 
-    def __init__(self, depth=24):
-        self.dir = tempfile.mkdtemp(prefix="calbirex-e2e-")
-        self.depth = depth  # bits per pixel of Xvfb's screen
-        self.xvfb = self.wm = None
-        self.display = None
-        self.screen_size = (SCREEN_W, SCREEN_H)  # of the X server; the pictures are SCREEN_W x SCREEN_H
-        self.xd = None  # the in-process connection to the display
-        self.app_xd = None  # where the program's X windows are: the same display here
+    def __init__(self, depth=24, wine=False):
+        # The pictures are SCREEN_W x SCREEN_H; a subclass may make the X server larger.
+        super().__init__(depth=depth, size=(SCREEN_W, SCREEN_H), wine=wine)
+        self.app_xd = None  # where the program's X windows are: the desktop's display here
         self.mail_log = os.path.join(self.dir, "mail-handler.log")
         self.browser_log = os.path.join(self.dir, "browser.log")
         self._apps = []
 
     # -- start and stop
 
-    def __enter__(self):
-        try:
-            self._prepare_home()
-            self._start_xvfb()
-            self._start_wm()
-        except BaseException:
-            self.close()
-            raise
-        return self
-
-    def __exit__(self, *exc):
-        self.close()
+    def _start_xvfb(self):
+        super()._start_xvfb()
+        self.app_xd = self.xd
 
     def stop_apps(self):
         """Ends every run of the program started here that is still going."""
@@ -222,22 +147,12 @@ class Desktop:
 
     def close(self):
         self.stop_apps()
-        _stop(self.wm)
-        if self.xd:
-            self.xd.close()
-            self.xd = None
-        _stop(self.xvfb)
-        self.wm = self.xvfb = None
-        if os.path.isdir(self.dir):
-            shutil.rmtree(self.dir, ignore_errors=True)
-
-    def _path(self, *parts):
-        return os.path.join(self.dir, *parts)
+        super().close()
 
     def _prepare_home(self):
-        for d in ("home", "config", "config-dirs", "cache", "data/applications", "run", "work", "sanitizer"):
+        super()._prepare_home()
+        for d in ("config-dirs", "data/applications", "sanitizer"):
             os.makedirs(self._path(d), exist_ok=True)
-        os.chmod(self._path("run"), 0o700)
 
         # The mail handler and, should the desktop fall back on a web browser, that one too:
         # each appends one line per start, "<number of arguments>" then each argument in [].
@@ -258,77 +173,6 @@ class Desktop:
                     f"Exec={mail} %u\nMimeType=x-scheme-handler/mailto;\nNoDisplay=true\n")
         with open(self._path("config/mimeapps.list"), "w") as f:
             f.write("[Default Applications]\nx-scheme-handler/mailto=calbirex-e2e-mail.desktop\n")
-
-    def _base_env(self):
-        env = {k: os.environ[k] for k in ("PATH", "LANG", "LC_ALL", "TZ") if k in os.environ}
-        env.update(
-            HOME=self._path("home"),
-            XDG_CONFIG_HOME=self._path("config"),
-            XDG_CACHE_HOME=self._path("cache"),
-            XDG_DATA_HOME=self._path("data"),
-            XDG_RUNTIME_DIR=self._path("run"),
-        )
-        env.setdefault("LANG", "C.UTF-8")
-        if self.display:
-            env.update(DISPLAY=self.display, XAUTHORITY=self._path("xauthority"))
-        return env
-
-    def _start_xvfb(self):
-        cookie = secrets.token_hex(16)
-        auth = self._path("xauthority")
-        # The server takes every cookie in its file, whatever display an entry names;
-        # the clients need the entry for the display Xvfb picks, added below. -noreset: the
-        # server must not start over when its last client leaves, cutting off whoever connects then.
-        self._xauth(auth, ":0", cookie)
-        rfd, wfd = os.pipe()
-        try:
-            self.xvfb = _spawn(["Xvfb", "-displayfd", str(wfd), "-auth", auth, "-nolisten", "tcp", "-noreset",
-                                "-screen", "0", "{}x{}x{}".format(*self.screen_size, self.depth)],
-                               self._path("xvfb.log"), self._path("work"), self._base_env(), pass_fds=(wfd,))
-            os.close(wfd)
-            wfd = None
-            number = b""
-            deadline = time.monotonic() + 15
-            while not number.endswith(b"\n"):
-                left = deadline - time.monotonic()
-                if left <= 0 or not select.select([rfd], [], [], left)[0]:
-                    raise DesktopError("Xvfb did not report its display within 15 s")
-                part = os.read(rfd, 16)
-                if not part:
-                    raise DesktopError("Xvfb ended before reporting its display: " + self.log("xvfb.log"))
-                number += part
-        finally:
-            os.close(rfd)
-            if wfd is not None:
-                os.close(wfd)
-        self.display = ":" + number.decode().strip()
-        self._xauth(auth, self.display, cookie)
-        self.xd = self.app_xd = XDisplay(self.display, cookie)
-
-    def _xauth(self, auth, display, cookie):
-        r = subprocess.run(["xauth", "-q", "-f", auth, "add", display, "MIT-MAGIC-COOKIE-1", cookie],
-                           capture_output=True, env=self._base_env(), timeout=10)
-        if r.returncode != 0:
-            raise DesktopError("xauth failed: " + r.stderr.decode(errors="replace"))
-
-    def _start_wm(self):
-        env = self._base_env()
-        env["XDG_CONFIG_DIRS"] = "/etc/xdg"  # openbox's stock rc.xml: Alt+F4 closes
-        self.wm = _spawn(["openbox", "--sm-disable"], self._path("openbox.log"), self._path("work"), env)
-
-        def ready():
-            if self.wm.poll() is not None:
-                raise DesktopError("openbox ended: " + self.log("openbox.log"))
-            return self.xd.cardinals(self.xd.root, "_NET_SUPPORTING_WM_CHECK")
-
-        wait_for(ready, 15, "openbox taking the display")
-
-    def log(self, name):
-        try:
-            with open(self._path(name), errors="replace") as f:
-                return f.read()[-2000:]
-        except OSError:
-            return ""
 
     # -- the program
 

@@ -203,6 +203,30 @@ def case_startup(d, binary, case):
                f"after the splash Ctrl+C copied {copied!r}, expected the selected '1' of the focused field")
 
 
+def icon_sizes(d, win):
+    """The (width, height) of each picture in the window's _NET_WM_ICON."""
+    data, sizes = d.xd.cardinals(win, "_NET_WM_ICON") or [], []
+    while len(data) >= 2 and data[0] * data[1] > 0:
+        sizes.append((data[0], data[1]))
+        data = data[2 + data[0] * data[1]:]
+    return sizes
+
+
+def case_icon(d, binary, case):
+    """The main window carries the program's icon at every size it is drawn at (it comes once the
+    window has painted), for the window manager and the taskbars."""
+    app = d.start(binary)
+    win = app.ready()
+    expected = [(s, s) for s in (16, 22, 24, 32, 48, 64, 128, 256)]
+    try:
+        dt.wait_for(lambda: sorted(icon_sizes(d, win)) == expected, 3, "the icon at every size")
+    except dt.DesktopError:
+        pass
+    sizes = sorted(icon_sizes(d, win))
+    case.check(sizes == expected, f"the main window's icon comes at {len(sizes)} sizes, 16 to 256 pixels",
+               f"the main window's icon (_NET_WM_ICON) has the sizes {sizes}, expected {expected}")
+
+
 def case_verdicts(d, binary, case):
     """A prime gives black text, a composite red text; the field keeps the focus, its text selected."""
     app = d.start(binary)
@@ -423,6 +447,7 @@ def main(argv):
     dt.install_signal_exit()
     cases = [
         ("startup and splash", lambda d, c: case_startup(d, binary, c)),
+        ("window icon", lambda d, c: case_icon(d, binary, c)),
         ("verdicts", lambda d, c: case_verdicts(d, binary, c)),
         ("bad input", lambda d, c: case_bad_input(d, binary, c)),
         ("help and mail link", lambda d, c: case_help(d, binary, c, address)),

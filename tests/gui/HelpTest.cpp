@@ -48,6 +48,7 @@ TEST_F(HelpBox, ShowsTheTermsAndAsksToWrite)
     EXPECT_EQ(lines[9], QStringLiteral("piaciuto o lo ritenete utile, fatemi una E-mail, "));
     EXPECT_EQ(lines[10], QStringLiteral("vi risponderò.") + QString(14, u' ') + QStringLiteral("Buon lavoro. "));
     EXPECT_FALSE(lines[11].trimmed().isEmpty()) << "the signature";
+    EXPECT_TRUE(mail.requests.isEmpty()) << "No opened " << mail.requests.value(0).toString().toStdString();
 }
 
 TEST_F(HelpBox, OnlyYesSendsTheMailLink)

@@ -72,8 +72,11 @@ TEST_F(HighDpi, GlyphsAreEnlargedPixelByPixelAtWholeFactors)
     EXPECT_GE(blue, 10 * ratio * ratio) << "the glyph is drawn at full size";
 }
 
-TEST(HighDpiIcon, TheWindowIconComesInEverySizeTheDesktopAsksFor)
+// The icon reaches the windows once the main window has painted (see the fixture).
+TEST_F(HighDpi, TheWindowIconComesInEverySizeTheDesktopAsksFor)
 {
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::windowIcon().isNull(); }, 2000));
+    EXPECT_FALSE(WidgetOf(MainForm)->windowIcon().isNull()) << "the main window shows it";
     const QIcon icon = QApplication::windowIcon();
     const QList<QSize> sizes = icon.availableSizes();
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256})

@@ -5,6 +5,7 @@
 #include "Forms.h"
 #include "StdCtrls.h"
 #include "ModalBoxes.h"
+#include "backend/Peers.h"
 #include "qt/QtPaintCheck.h"
 #include "qt/QtPeer.h"
 
@@ -236,7 +237,9 @@ TEST_F(Layer, PanelCaptionIsCutAtTheInnerEdgesNeverWrapped)
 
 TEST_F(Layer, GlyphColourOfTheBottomLeftPixelIsTransparent)
 {
-    const QIcon icon = LoadGlyph("ESEGUI", 2);
+    TBitmap strip;
+    ASSERT_TRUE(ReadBitmapResource("ESEGUI", strip));
+    const QIcon icon = GlyphIcon(SliceGlyphs(strip, 2));
     const QImage normal = icon.pixmap(16, 16, QIcon::Normal).toImage();
     const QImage disabled = icon.pixmap(16, 16, QIcon::Disabled).toImage();
     ASSERT_EQ(normal.size(), QSize(16, 16));

@@ -1,13 +1,16 @@
 #include "MainWindowFixture.h"
 #include "ModalBoxes.h"
+#include "../ProgramTexts.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QFontInfo>
 
+#include <utility>
+
 namespace {
 
-const QString errorText = QStringLiteral(
-    "ERRORE\n In questo campo sono accettati\n solamente valori numerici ed il\n valore massimo accettato è\n 2.000.000.000");
+const QString errorText = QString::fromUtf8(kErrorBoxText);
 
 QColor PanelTextColour()
 {
@@ -191,10 +194,18 @@ TEST_F(MainWindow, HelpButtonAndLabelNeverTakeTheFocus)
 
 TEST_F(MainWindow, ControlsHaveItalianAccessibleNames)
 {
-    EXPECT_FALSE(WidgetOf(MainForm->Edit1)->accessibleName().isEmpty());
-    EXPECT_FALSE(WidgetOf(MainForm->HelpBtn)->accessibleName().isEmpty());
-    EXPECT_FALSE(WidgetOf(MainForm->Eseguibtn)->accessibleName().isEmpty());
-    EXPECT_FALSE(WidgetOf(MainForm->Pannello)->accessibleName().isEmpty());
+    // What a screen reader reads: the name through Qt's accessibility interface.
+    const std::pair<TControl*, QString> names[] = {
+        {MainForm->Edit1, QStringLiteral("Numero da verificare")},
+        {MainForm->Eseguibtn, QStringLiteral("Esegui la verifica")},
+        {MainForm->HelpBtn, QStringLiteral("Informazioni")},
+        {MainForm->Pannello, QStringLiteral("Risultato")},
+    };
+    for (const auto& [control, name] : names) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(WidgetOf(control));
+        ASSERT_NE(accessible, nullptr) << control->Name();
+        EXPECT_EQ(accessible->text(QAccessible::Name), name) << control->Name();
+    }
     Check("4");
     EXPECT_EQ(WidgetOf(MainForm->Pannello)->accessibleDescription(), QStringLiteral("NO...4... non è numero primo !"));
 }

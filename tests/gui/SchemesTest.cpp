@@ -180,4 +180,25 @@ TEST_F(Schemes, VerdictAndTextsStayReadableAndBevelsKeepTheirShape)
     }
 }
 
+// A scheme whose own highlight would leave the verdict unreadable, and whose shadow is no
+// darker than the highlight: what the panel and the label paint is what the front's colour
+// rule says (ColorToRGB, BevelShadow), not the scheme's raw colours.
+TEST_F(Schemes, PaintedColoursComeThroughTheFrontsRule)
+{
+    const QColor face(0x20, 0x30, 0x40);
+    QApplication::setPalette(FromRoles({{QPalette::Window, face}, {QPalette::Button, face},
+                                        {QPalette::Light, QColor(0x40, 0x40, 0x40)},
+                                        {QPalette::Dark, QColor(0xF0, 0xF0, 0xF0)},
+                                        {QPalette::WindowText, QColor(0x30, 0x40, 0x50)}}));
+    MainWindowFixture::SetUp();
+
+    const QImage panel = Grab(WidgetOf(MainForm->Pannello));
+    const int r = panel.width() - 1, b = panel.height() - 1;
+    EXPECT_EQ(panel.pixel(0, 0), qRgb(0xFF, 0xFF, 0xFF)) << "the highlight stays white";
+    EXPECT_EQ(panel.pixel(panel.width() / 2, panel.height() / 2), qRgb(0xFF, 0xFF, 0xFF)) << "the panel's face";
+    EXPECT_EQ(panel.pixel(r, b), qRgb(0x80, 0x80, 0x80)) << "a shadow not darker than white becomes classic grey";
+    // The label's own colour is clBtnFace: the scheme's face as it is.
+    EXPECT_EQ(Read(Grab(WidgetOf(MainForm->Label1))).background, face.rgb());
+}
+
 } // namespace

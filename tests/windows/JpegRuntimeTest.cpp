@@ -1,157 +1,111 @@
-// The cross-built libjpeg on Windows, used the way the program uses it: <windows.h> comes
-// first (its own `boolean` and FALSE/TRUE must not change the layout of libjpeg's structures,
-// which jpeg_create_decompress checks), the picture comes from a resource of the executable,
-// the floating-point IDCT decodes into 24-bit rows or, for screens of 8 bits per pixel,
-// libjpeg quantises to 236 colours, and a damaged picture ends at a setjmp, not the process.
+// The front's TJPEGImage as built for Windows: the Win32 backend's ReadResource finds the
+// splash among the executable's resources (the program's own resource script), the
+// cross-built libjpeg decodes it with the floating-point IDCT into 24-bit rows or, for
+// screens of 8 bits per pixel, into at most 236 colours, and damaged data ends in EJPEG,
+// not in the end of the process. <windows.h> comes first, as in the backend: its own
+// `boolean` and FALSE/TRUE must not change the layout of libjpeg's structures.
 #include <windows.h>
+
+#include "Jpeg.h"
 
 #include <gtest/gtest.h>
 
-#include <csetjmp>
-#include <cstdio>
+#include <cstdint>
 #include <set>
 #include <string>
-#include <vector>
-
-#include <jpeglib.h>
 
 namespace {
 
-struct Bytes {
-    const unsigned char *data;
-    size_t size;
-};
-
-Bytes splashResource()
+int brightness(std::uint32_t rgb)
 {
-    HRSRC res = FindResourceA(nullptr, "SPLASH_JPEG", MAKEINTRESOURCEA(10)); // RT_RCDATA
-    if (!res)
-        return {nullptr, 0};
-    return {static_cast<const unsigned char *>(LockResource(LoadResource(nullptr, res))),
-            SizeofResource(nullptr, res)};
+    return int(rgb >> 16 & 0xFF) + int(rgb >> 8 & 0xFF) + int(rgb & 0xFF);
 }
 
-struct ErrorJump {
-    jpeg_error_mgr pub;
-    std::jmp_buf escape;
-    char message[JMSG_LENGTH_MAX];
-};
-
-void jumpOut(j_common_ptr cinfo)
+TJPEGImage splash()
 {
-    auto *err = reinterpret_cast<ErrorJump *>(cinfo->err);
-    (*cinfo->err->format_message)(cinfo, err->message);
-    std::longjmp(err->escape, 1);
+    TJPEGImage jpeg;
+    jpeg.LoadFromResourceName("SPLASH");
+    return jpeg;
 }
 
-struct Decoded {
-    bool ok = false;
-    std::string error;
-    int width = 0, height = 0, components = 0, paletteSize = 0;
-    std::vector<unsigned char> pixels; // rows of width * components samples
-};
-
-// Nothing with a destructor lives between setjmp and the jump: the result is filled in place.
-void decode(Bytes in, bool quantise, Decoded &out)
+TEST(JpegRuntime, SplashFromTheResourcesDecodesInFullColour)
 {
-    jpeg_decompress_struct cinfo;
-    ErrorJump err;
-    cinfo.err = jpeg_std_error(&err.pub);
-    err.pub.error_exit = jumpOut;
-    if (setjmp(err.escape)) {
-        out.error = err.message;
-        jpeg_destroy_decompress(&cinfo);
-        return;
-    }
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, in.data, static_cast<unsigned long>(in.size));
-    jpeg_read_header(&cinfo, TRUE);
-    cinfo.dct_method = JDCT_FLOAT;
-    cinfo.out_color_space = JCS_RGB;
-    if (quantise) {
-        cinfo.quantize_colors = TRUE;
-        cinfo.desired_number_of_colors = 236;
-    }
-    jpeg_start_decompress(&cinfo);
-    out.width = int(cinfo.output_width);
-    out.height = int(cinfo.output_height);
-    out.components = cinfo.output_components;
-    out.paletteSize = quantise ? cinfo.actual_number_of_colors : 0;
-    out.pixels.resize(size_t(out.width) * out.height * out.components);
-    while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = &out.pixels[size_t(cinfo.output_scanline) * out.width * out.components];
-        jpeg_read_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
-    out.ok = true;
-}
-
-const unsigned char *at(const Decoded &d, int x, int y)
-{
-    return &d.pixels[(size_t(y) * d.width + x) * d.components];
-}
-
-TEST(JpegRuntime, SplashDecodesInFullColour)
-{
-    Bytes splash = splashResource();
-    ASSERT_NE(splash.data, nullptr) << "the picture is not among the executable's resources";
-    Decoded d;
-    decode(splash, false, d);
-    ASSERT_TRUE(d.ok) << d.error;
-    EXPECT_EQ(d.width, 163);
-    EXPECT_EQ(d.height, 158);
-    ASSERT_EQ(d.components, 3);
+    TJPEGImage jpeg = splash();
+    EXPECT_EQ(jpeg.Width(), 163);
+    EXPECT_EQ(jpeg.Height(), 158);
+    EXPECT_FALSE(jpeg.Decoded());
+    const TBitmap& picture = jpeg.Bitmap(32);
+    ASSERT_EQ(picture.PixelFormat(), pf24bit);
+    EXPECT_EQ(picture.Width(), 163);
+    EXPECT_EQ(picture.Height(), 158);
     // The Earth on black: space in the corner, the lit planet in the middle.
-    const unsigned char *corner = at(d, 2, 2), *middle = at(d, d.width / 2, d.height / 2);
-    EXPECT_LT(corner[0] + corner[1] + corner[2], 30);
-    EXPECT_GT(middle[0] + middle[1] + middle[2], 150);
+    EXPECT_LT(brightness(picture.Pixel(2, 2)), 30);
+    EXPECT_GT(brightness(picture.Pixel(163 / 2, 158 / 2)), 150);
 }
 
-TEST(JpegRuntime, QuantisesToAtMost236Colours)
+TEST(JpegRuntime, EightBitScreensGetAtMost236Colours)
 {
-    Decoded d;
-    decode(splashResource(), true, d);
-    ASSERT_TRUE(d.ok) << d.error;
-    ASSERT_EQ(d.components, 1);
-    EXPECT_GT(d.paletteSize, 200);
-    EXPECT_LE(d.paletteSize, 236);
-    std::set<unsigned char> used(d.pixels.begin(), d.pixels.end());
+    TJPEGImage jpeg = splash();
+    const TBitmap& picture = jpeg.Bitmap(8);
+    ASSERT_EQ(picture.PixelFormat(), pf8bit);
+    EXPECT_GT(picture.Palette.size(), 200u);
+    EXPECT_LE(picture.Palette.size(), 236u);
+    std::set<std::uint32_t> used;
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x)
+            used.insert(picture.Pixel(x, y));
     EXPECT_GT(used.size(), 100u);
-    EXPECT_LT(int(*used.rbegin()), d.paletteSize);
+    EXPECT_LT(brightness(picture.Pixel(2, 2)), 30);
 }
 
-// A zero width in the frame header: libjpeg stops with "Empty JPEG image".
-std::vector<unsigned char> withZeroWidth(Bytes in)
+TEST(JpegRuntime, AMissingResourceRaisesEJPEG)
 {
-    std::vector<unsigned char> copy(in.data, in.data + in.size);
-    for (size_t i = 2; i + 9 < copy.size(); ++i) {
-        if (copy[i] == 0xFF && (copy[i + 1] == 0xC0 || copy[i + 1] == 0xC2)) {
-            copy[i + 7] = copy[i + 8] = 0; // SOFn: length(2) precision(1) height(2) width(2)
+    TJPEGImage jpeg;
+    EXPECT_THROW(jpeg.LoadFromResourceName("NO_SUCH_PICTURE"), EJPEG);
+    EXPECT_TRUE(jpeg.Empty());
+}
+
+// The splash's bytes as the executable carries them.
+std::string splashBytes()
+{
+    HRSRC found = FindResourceA(nullptr, "SPLASH", MAKEINTRESOURCEA(10));  // RT_RCDATA
+    if (!found)
+        return {};
+    return std::string(static_cast<const char*>(LockResource(LoadResource(nullptr, found))),
+                       SizeofResource(nullptr, found));
+}
+
+// The splash's bytes with the frame header's width set to zero, or cut short.
+std::string damaged(std::string bytes, bool zeroWidth)
+{
+    if (!zeroWidth)
+        return bytes.substr(0, bytes.size() / 2);
+    for (std::size_t i = 2; i + 9 < bytes.size(); ++i)
+        if (bytes[i] == '\xFF' && (bytes[i + 1] == '\xC0' || bytes[i + 1] == '\xC2')) {
+            bytes[i + 7] = bytes[i + 8] = 0;  // SOFn: length(2) precision(1) height(2) width(2)
             break;
         }
-    }
-    return copy;
+    return bytes;
 }
 
-TEST(JpegRuntime, DamagedPictureFailsWithAMessage)
+TEST(JpegRuntime, DamagedDataRaisesEJPEG)
 {
-    Bytes splash = splashResource();
-    ASSERT_NE(splash.data, nullptr);
-    std::vector<unsigned char> zeroWidth = withZeroWidth(splash);
-    struct {
-        const char *what;
-        Bytes bytes;
-    } cases[] = {
-        {"not a JPEG", {splash.data + 2, splash.size - 2}},
-        {"nothing at all", {splash.data, 0}},
-        {"zero width", {zeroWidth.data(), zeroWidth.size()}},
-    };
-    for (const auto &c : cases) {
-        Decoded d;
-        decode(c.bytes, false, d);
-        EXPECT_FALSE(d.ok) << c.what;
-        EXPECT_FALSE(d.error.empty()) << c.what;
+    const std::string bytes = splashBytes();
+    ASSERT_FALSE(bytes.empty());
+
+    // The header: refused on loading, the image left empty.
+    for (const std::string& header : {bytes.substr(2), std::string(), damaged(bytes, true)}) {
+        TJPEGImage jpeg;
+        EXPECT_THROW(jpeg.LoadFromData(header), EJPEG);
+        EXPECT_TRUE(jpeg.Empty());
+    }
+
+    // A good header on a truncated stream: the decode fails, every time, and nothing is kept.
+    TJPEGImage jpeg;
+    jpeg.LoadFromData(damaged(bytes, false));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_THROW(jpeg.Bitmap(32), EJPEG);
+        EXPECT_FALSE(jpeg.Decoded());
     }
 }
 

@@ -1,5 +1,5 @@
 // The Win32 backend on a scaled screen, in-process with the real windows: run under Wine with
-// the screen's dpi set (LogPixels; run-on-display.sh takes CALBIREX_WINE_DPI). The windows are
+// the screen's dpi set (LogPixels: wine-env.sh run-at-dpi). The windows are
 // laid out at 96 dpi and must come out scaled to the screen's dpi, every text inside its
 // control, the glyphs enlarged pixel by pixel at whole factors; a window told of a new dpi
 // (WM_DPICHANGED) lays itself out again. Prints what it measured, for the record.

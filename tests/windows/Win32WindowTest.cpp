@@ -4,6 +4,7 @@
 #include "MainSpF.h"
 #include "SplashU.h"
 #include "win32/Win32Peer.h"
+#include "../ProgramTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -177,8 +180,7 @@ TEST_F(Win32WindowTest, AFailingClickReachesTheErrorBoxAndTheFieldIsReset)
 
     ASSERT_TRUE(seen.Found);
     EXPECT_EQ(seen.Title, "Error");
-    EXPECT_EQ(seen.Text, "ERRORE\n In questo campo sono accettati\n solamente valori numerici ed il\n"
-                         " valore massimo accettato è\n 2.000.000.000");
+    EXPECT_EQ(seen.Text, kErrorBoxText);
     EXPECT_EQ(seen.OK, "OK");
     EXPECT_EQ(MainForm->Edit1->Text(), "1");
     EXPECT_EQ(MainForm->Pannello->Caption(), "");
@@ -232,6 +234,73 @@ TEST_F(Win32WindowTest, MessageBoxesAnswerAsTheFrontDescribes)
         EXPECT_NEAR(centreX, GetSystemMetrics(SM_CXSCREEN) / 2, 1);
         EXPECT_NEAR(centreY, GetSystemMetrics(SM_CYSCREEN) / 2, 1);
     }
+}
+
+// The colour painted at x, y of a window's client area.
+COLORREF PaintedAt(HWND window, int x, int y)
+{
+    const HDC dc = GetDC(window);
+    const COLORREF colour = GetPixel(dc, x, y);
+    ReleaseDC(window, dc);
+    return colour;
+}
+
+// The desktop's scheme changed for the length of a test, and put back afterwards.
+class SchemeChange {
+public:
+    explicit SchemeChange(std::initializer_list<std::pair<int, COLORREF>> colours)
+    {
+        for (const auto& [element, colour] : colours) {
+            FElements.push_back(element);
+            FOld.push_back(GetSysColor(element));
+            FNew.push_back(colour);
+        }
+        SetSysColors(static_cast<int>(FElements.size()), FElements.data(), FNew.data());
+    }
+    ~SchemeChange() { SetSysColors(static_cast<int>(FElements.size()), FElements.data(), FOld.data()); }
+
+private:
+    std::vector<INT> FElements;
+    std::vector<COLORREF> FOld, FNew;
+};
+
+// A scheme whose highlight would leave the verdict unreadable and whose shadow is no darker
+// than the highlight: what the backend paints is what the front's colour rule says.
+TEST_F(Win32WindowTest, PaintedColoursComeThroughTheFrontsRule)
+{
+    const COLORREF face = RGB(0x20, 0x30, 0x40), field = RGB(0x10, 0x20, 0x30), grey = RGB(0x00, 0xC0, 0x00);
+    const SchemeChange scheme{{COLOR_BTNHIGHLIGHT, RGB(0x40, 0x40, 0x40)}, {COLOR_BTNSHADOW, RGB(0xF0, 0xF0, 0xF0)},
+                              {COLOR_BTNFACE, face}, {COLOR_WINDOW, field}, {COLOR_GRAYTEXT, grey}};
+    MainForm->Edit1->SetText("1");
+    MainForm->Pannello->SetCaption("");
+    MainForm->Eseguibtn->SetEnabled(false);
+    RedrawWindow(HandleOf(MainForm), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Pump(100);
+
+    const HWND panel = HandleOf(MainForm->Pannello);
+    RECT p{};
+    GetClientRect(panel, &p);
+    EXPECT_EQ(PaintedAt(panel, 0, 0), RGB(0xFF, 0xFF, 0xFF)) << "the highlight stays white";
+    EXPECT_EQ(PaintedAt(panel, p.right / 2, p.bottom / 2), RGB(0xFF, 0xFF, 0xFF)) << "the panel's face";
+    EXPECT_EQ(PaintedAt(panel, p.right - 1, p.bottom - 1), RGB(0x80, 0x80, 0x80)) << "classic shadow";
+
+    RECT e{};
+    GetClientRect(Edit(), &e);
+    EXPECT_EQ(PaintedAt(Edit(), e.right - 3, e.bottom / 2), field) << "the field's background";
+
+    // The disabled button: the scheme's face, and its caption in the scheme's grey text.
+    RECT b{};
+    GetClientRect(Button(), &b);
+    EXPECT_EQ(PaintedAt(Button(), b.right / 2, 4), face);
+    bool greyCaption = false;
+    const HDC dc = GetDC(Button());
+    for (int y = 0; y < b.bottom && !greyCaption; ++y)
+        for (int x = 0; x < b.right && !greyCaption; ++x)
+            greyCaption = GetPixel(dc, x, y) == grey;
+    ReleaseDC(Button(), dc);
+    EXPECT_TRUE(greyCaption);
+
+    MainForm->Eseguibtn->SetEnabled(true);
 }
 
 TEST_F(Win32WindowTest, AFailingTimerEventReachesTheExceptionHandler)

@@ -6,6 +6,8 @@
 #   wine-env.sh binfmt-on|off      registers / removes qemu-i386 for i386 programs (root)
 #   wine-env.sh start|stop         starts a lasting wineserver / ends it and every program in the prefix
 #   wine-env.sh dpi <dpi>          sets the screen's dpi (LogPixels) for the programs started next
+#   wine-env.sh run-at-dpi <dpi> <triplet> <exe> [args...]
+#                                  runs a program on a screen of that dpi, then sets 96 again
 #   wine-env.sh run <triplet> <exe> [args...]
 #                                  runs a program: x86_64 under wine64, i686 under the
 #                                  32-bit loader (through qemu-user where the kernel runs no i386 code)
@@ -32,17 +34,8 @@ binfmt_entry=$binfmt/calbirex-qemu-i386
 die() { echo "wine-env: $*" >&2; exit 1; }
 
 cmd_install() {
-  install_missing wine wine64 fonts-wine qemu-user
-  if ! dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q 'install ok installed' ||
-     ! dpkg-query -W -f='${Status}' wine32-preloader:i386 2>/dev/null | grep -q 'install ok installed'; then
-    # 32-bit Wine: i386 packages, which bring ~80 amd64 libraries to matching versions.
-    local sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    if ! dpkg --print-foreign-architectures | grep -qx i386; then
-      "${sudo[@]}" dpkg --add-architecture i386
-    fi
-    install_missing wine32:i386 wine32-preloader:i386
-  fi
+  # 32-bit Wine: i386 packages, which bring ~80 amd64 libraries to matching versions.
+  "$calbirex_install" wine wine64 fonts-wine qemu-user wine32:i386 wine32-preloader:i386
 }
 
 # Can the 32-bit loader start? Not on kernels without IA-32 emulation, unless qemu-i386 is registered.
@@ -164,6 +157,14 @@ case $command in
   start) cmd_start ;;
   stop) cmd_stop ;;
   dpi) cmd_dpi "$@" ;;
+  run-at-dpi)
+    dpi=${1:?run-at-dpi: dpi missing}
+    shift
+    cmd_dpi "$dpi"
+    status=0
+    ( cmd_run "$@" ) || status=$?
+    cmd_dpi 96
+    exit $status ;;
   run) cmd_run "$@" ;;
   session) cmd_session "$@" ;;
   *) die "unknown command: $command" ;;

@@ -11,8 +11,8 @@ environment (display, HOME, XDG folders, mail handler) plus Wine's quiet setting
 
 The loader execs into the program, so the process started here is the Windows program:
 its windows carry its pid (_NET_WM_PID), its exit code is the program's, and killing it ends it.
-A lasting wineserver keeps starts warm; it is ended before Xvfb goes, or the next desktop
-could inherit Wine's desktop process, still bound to the old display.
+A lasting wineserver keeps starts warm; the private desktop ends it before Xvfb goes, or the
+next desktop could inherit Wine's desktop process, still bound to the old display.
 """
 
 import os
@@ -24,15 +24,11 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 
 import desktop as dt  # noqa: E402
+from private_desktop import wine_env  # noqa: E402
 
 WINE_ENV = os.path.join(HERE, "wine-env.sh")
 BINFMT_ENTRY = "/proc/sys/fs/binfmt_misc/calbirex-qemu-i386"
 LOADERS = {"x86_64-w64-mingw32": "/usr/lib/wine/wine64", "i686-w64-mingw32": "/usr/lib/wine/wine"}
-
-
-def wine_env(command, *args):
-    subprocess.run([WINE_ENV, command, *args], check=True, stdin=subprocess.DEVNULL,
-                   stdout=subprocess.DEVNULL, timeout=600)
 
 
 class WineDesktop(dt.Desktop):
@@ -46,27 +42,19 @@ class WineDesktop(dt.Desktop):
     def __init__(self, triplet, depth=24):
         if triplet not in LOADERS:
             raise ValueError(f"unknown triplet: {triplet}")
-        super().__init__(depth)
+        super().__init__(depth, wine=True)
         self.triplet = triplet
         self.prefix = subprocess.run([WINE_ENV, "prefix"], check=True, capture_output=True, text=True,
                                      timeout=600).stdout.strip()
         self._registered_here = False
 
     def __enter__(self):
-        super().__enter__()
-        try:
-            if self.triplet.startswith("i686") and not os.path.exists(BINFMT_ENTRY):
-                wine_env("binfmt-on")
-                self._registered_here = True
-            wine_env("start")
-        except BaseException:
-            self.close()
-            raise
-        return self
+        if self.triplet.startswith("i686") and not os.path.exists(BINFMT_ENTRY):
+            wine_env("binfmt-on")
+            self._registered_here = True
+        return super().__enter__()
 
     def close(self):
-        self.stop_apps()
-        wine_env("stop")  # before Xvfb goes
         super().close()
         if self._registered_here:
             wine_env("binfmt-off")

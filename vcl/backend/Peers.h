@@ -18,6 +18,7 @@
 #include "../Forms.h"
 #include "../StdCtrls.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -71,9 +72,8 @@ public:
     virtual TSize TextExtent(const String& text) const = 0;
 };
 
-// A native one-line edit field, text at its top left, holding text of any length (no limit
-// that would cut a long paste into another number). On getting the focus it calls
-// the front's FocusIn with the reason.
+// A native one-line edit field, text at its top left, holding text of any length (a paste
+// is never cut short). On getting the focus it calls the front's FocusIn with the reason.
 class TEditPeer : public TWinControlPeer {
 public:
     virtual String SelText() const = 0;
@@ -83,17 +83,17 @@ public:
 // A push button with its glyph left of the caption. A click calls the front's Click.
 class TBitBtnPeer : public TWinControlPeer {
 public:
-    // A bitmap resource holding numGlyphs square images side by side: the first for the
-    // normal state, the second (if any) for the disabled state. The colour of each image's
-    // bottom-left pixel is transparent. An unknown name shows no glyph.
-    virtual void SetGlyph(const String& resourceName, int numGlyphs) = 0;
+    // Shows the glyph's normal image, or its disabled one while the button is disabled,
+    // drawn where its mask says it is not transparent; an empty glyph shows none. The front
+    // has cut it from its strip (SliceGlyphs); the backend only draws it.
+    virtual void SetGlyph(const TGlyph& glyph) = 0;
 };
 
 // A flat button that is never focused, its glyph only (as TBitBtnPeer's). A click calls
 // the front's Click.
 class TSpeedButtonPeer : public TControlPeer {
 public:
-    virtual void SetGlyph(const String& resourceName, int numGlyphs) = 0;
+    virtual void SetGlyph(const TGlyph& glyph) = 0;
 };
 
 // A top-level window. It calls the front's PaintRequested to paint its background,
@@ -159,30 +159,58 @@ std::unique_ptr<TWinControlPeer> CreatePanelPeer(TPanel& panel, TControl& parent
 std::unique_ptr<TControlPeer> CreateImagePeer(TImage& image, TControl& parent);
 std::unique_ptr<TTimerPeer> CreateTimerPeer(TTimer& timer);
 
-// ---- resources, screens and message boxes ------------------------------------
+// ---- resources and screens ------------------------------------------------------------
 
-// The bytes of the program's resource of that name ("SPLASH"); false when there is none.
+// The bytes of the program's data resource of that name; false when there is none.
 bool ReadResource(const String& name, std::string& data);
+
+// The pixels of the program's bitmap resource of that name, as a pf24bit TBitmap; false
+// when there is none.
+bool ReadBitmapResource(const String& name, TBitmap& bitmap);
 
 // The primary screen, or the whole desktop over every screen; nothing when there is none.
 std::optional<TRect> ScreenRect(bool wholeDesktop);
 
-// A modal message box, described by the front.
+// ---- the desktop --------------------------------------------------------------------
+
+// What the shell's open request returns when it fails: no such file (or no valid URL), or
+// nothing registered for it (or it failed). Success is any value above 32.
+constexpr std::intptr_t shellFileNotFound = 2;
+constexpr std::intptr_t shellNoAssociation = 31;
+
+// Hands file (a URL such as a mailto: link) to the program the desktop registers for it, with
+// the verb operation ("open" is the one every backend knows; any other gives shellFileNotFound
+// where the desktop has no verbs). Never runs a command interpreter: the URL goes to the
+// desktop's opener as it is. The show command (SW_SHOWMAXIMIZED) is a wish the
+// desktop may ignore. Returns a value above 32 on success.
+std::intptr_t ShellOpen(const String& operation, const String& file, int showCommand);
+
+// ---- message boxes ---------------------------------------------------------------------
+
+// A modal message box, described by the front. A backend offers exactly two rows of
+// buttons, the two the program uses: OK alone, or Yes and No.
+enum TMessageBoxButtons { mbxOK, mbxYesNo };
 struct TMessageButton {
     String Caption;  // "&Yes": the letter after & chooses it, also without Alt
     String Name;     // "Yes", for tests and accessibility tools
     TModalResult Result;
 };
+// The buttons of each row, left to right: "OK"; "&Yes", "&No". The first is the default and
+// has the focus; Esc chooses the last (OK, or No). The front's (Dialogs.cpp).
+std::vector<TMessageButton> MessageButtons(TMessageBoxButtons buttons);
+// Where a box of that size goes: centred on the primary screen, never at a negative
+// coordinate. The front's (Dialogs.cpp); never raises.
+TRect MessageBoxBounds(TSize size) noexcept;
 struct TMessageBox {
     String Title;
     String Text;  // lines broken at '\n'; plain text, never markup
     TMsgDlgType Type;  // the system's error or information icon
-    std::vector<TMessageButton> Buttons;  // left to right; the first is the default and has the focus
-    TModalResult EscapeResult;  // what Esc chooses; mrNone: Esc does nothing
+    TMessageBoxButtons Buttons;
 };
 
-// Shows the box centred on the screen, modal to the whole program (the event loop runs
-// meanwhile), wrapping lines wider than half the screen at word boundaries, and returns
-// the result of the button chosen, or mrCancel when the box was closed from its title bar.
-// Afterwards the window that was active gets the focus back.
+// Shows the box modal to the whole program (the event loop runs meanwhile), wrapping lines
+// wider than half the screen at word boundaries, where MessageBoxBounds puts a box of its
+// size (the size of the window as the backend moves it), and returns the result of the
+// button chosen, or mrCancel when the box was closed from its title bar. The front gives
+// the focus back afterwards.
 TModalResult RunMessageBox(const TMessageBox& box);

@@ -107,7 +107,7 @@ public:
     {
         setAlignment(Qt::AlignLeft | Qt::AlignTop);
         // QLineEdit would cut a paste at 32,767 characters without a word, and the
-        // shortened text could give another number.
+        // shortened text would be read as something else.
         setMaxLength(std::numeric_limits<int>::max());
     }
 
@@ -131,9 +131,9 @@ protected:
     }
 };
 
-void ShowGlyph(QAbstractButton* button, const String& name, int numGlyphs)
+void ShowGlyph(QAbstractButton* button, const TGlyph& glyph)
 {
-    const QIcon icon = LoadGlyph(name, numGlyphs);
+    const QIcon icon = GlyphIcon(glyph);
     button->setIcon(icon);
     if (!icon.isNull())
         button->setIconSize(icon.availableSizes().value(0));
@@ -152,7 +152,7 @@ public:
 
     String Text() const override { return FromQString(text()); }
     void SetText(const String& text) override { setText(ToQString(text)); }
-    void SetGlyph(const String& name, int numGlyphs) override { ShowGlyph(this, name, numGlyphs); }
+    void SetGlyph(const TGlyph& glyph) override { ShowGlyph(this, glyph); }
 
 protected:
     void focusInEvent(QFocusEvent* event) override
@@ -178,7 +178,7 @@ public:
 
     String Text() const override { return FromQString(text()); }
     void SetText(const String& text) override { setText(ToQString(text)); }
-    void SetGlyph(const String& name, int numGlyphs) override { ShowGlyph(this, name, numGlyphs); }
+    void SetGlyph(const TGlyph& glyph) override { ShowGlyph(this, glyph); }
 };
 
 // A widget the front paints; Base is the QtControl or QtWinControl it is.

@@ -13,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -26,7 +25,7 @@ class QtMessageBox : public QDialog {
 public:
     // owner: the window that opened the box (may be null). The box stays above it and goes
     // with it, but does not belong to it: the owner may be destroyed while the box is open.
-    QtMessageBox(const TMessageBox& box, QWidget* owner) : FEscapeResult(box.EscapeResult)
+    QtMessageBox(const TMessageBox& box, QWidget* owner)
     {
         setWindowTitle(ToQString(box.Title));
         setObjectName(QStringLiteral("MessageForm"));
@@ -72,7 +71,7 @@ public:
         row->setSpacing(8);
         row->addStretch();
         bool first = true;
-        for (const TMessageButton& described : box.Buttons) {
+        for (const TMessageButton& described : MessageButtons(box.Buttons)) {
             auto* button = new QPushButton(ToQString(described.Caption), this);
             button->setObjectName(ToQString(described.Name));
             button->setAutoDefault(false);
@@ -99,13 +98,11 @@ public:
             FButtons.first().first->setFocus();
     }
 
+    // Esc chooses the last button.
     void reject() override
     {
-        for (const auto& [button, result] : FButtons)
-            if (result == FEscapeResult) {
-                button->click();
-                return;
-            }
+        if (!FButtons.isEmpty())
+            FButtons.last().first->click();
     }
 
 protected:
@@ -134,8 +131,8 @@ protected:
     void showEvent(QShowEvent* event) override
     {
         QDialog::showEvent(event);
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            move(screen->geometry().center() - rect().center());
+        const TRect place = MessageBoxBounds({width(), height()});
+        move(place.Left, place.Top);
     }
 
 private:
@@ -147,7 +144,6 @@ private:
         activateWindow();
     }
 
-    TModalResult FEscapeResult;
     QList<std::pair<QPushButton*, TModalResult>> FButtons;
 };
 
@@ -155,14 +151,12 @@ private:
 
 TModalResult RunMessageBox(const TMessageBox& box)
 {
-    // The window that was active gets the focus back when the box closes.
-    const QPointer<QWidget> previous = QApplication::activeWindow();
-    QWidget* owner = previous ? previous.data() : (Application ? WidgetOf(Application->MainForm()) : nullptr);
+    // The box stays above the window that was active, or the main window.
+    QWidget* owner = QApplication::activeWindow();
+    if (!owner && Application)
+        owner = WidgetOf(Application->MainForm());
     if (owner && !owner->isVisible())
         owner = nullptr;
     QtMessageBox dialog(box, owner);
-    const int result = dialog.exec();
-    if (previous && previous->isVisible())
-        previous->activateWindow();
-    return static_cast<TModalResult>(result);
+    return static_cast<TModalResult>(dialog.exec());
 }

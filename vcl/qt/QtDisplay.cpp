@@ -4,7 +4,7 @@
 #include <QStringList>
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
-#include <X11/Xlib.h>
+#include <xcb/xcb.h>
 
 #include <cerrno>
 #include <cstring>
@@ -95,12 +95,13 @@ TDisplayChoice ChooseDisplay(const TEnvironment& env)
 
 bool XDisplayAnswers(const QByteArray& display, QString& why)
 {
-    if (Display* connection = XOpenDisplay(display.constData())) {
-        XCloseDisplay(connection);
-        return true;
-    }
-    why = QStringLiteral("the X display %1 (DISPLAY) did not answer").arg(Quoted(display));
-    return false;
+    // The connection's setup alone, as Qt's own will make it: one exchange with the server.
+    xcb_connection_t* connection = xcb_connect(display.constData(), nullptr);
+    const bool answered = !xcb_connection_has_error(connection);
+    xcb_disconnect(connection);
+    if (!answered)
+        why = QStringLiteral("the X display %1 (DISPLAY) did not answer").arg(Quoted(display));
+    return answered;
 }
 
 bool WaylandDisplayAnswers(const QByteArray& socket, const QByteArray& runtimeDir, QString& why)

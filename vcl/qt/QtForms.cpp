@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
+#include <QHideEvent>
 #include <QFileInfo>
 #include <QPixmap>
 #include <QThread>
@@ -15,8 +16,32 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace {
+
+// The program's icon until it is given to the windows, and whether a window that shows it (not
+// a tool window such as the splash) has painted.
+QIcon PendingIcon;
+bool IconWindowPainted = false;
+
+// The icon goes to the windows once a window that shows it has painted and no tool window is on
+// screen: on X11 Qt hands every size of it to the X server for each window, and the window
+// manager reads it back, work that need delay neither the first paint nor the splash.
+void GiveIconWhenDue()
+{
+    QMetaObject::invokeMethod(
+        qApp,
+        [] {
+            if (PendingIcon.isNull() || !IconWindowPainted)
+                return;
+            for (const QWidget* window : QApplication::topLevelWidgets())
+                if (window->isVisible() && window->windowType() == Qt::Tool)
+                    return;  // asked again when it hides
+            QApplication::setWindowIcon(std::exchange(PendingIcon, QIcon()));
+        },
+        Qt::QueuedConnection);
+}
 
 class QtForm : public QtWinControl<QWidget, TFormPeer> {
 public:
@@ -124,8 +149,21 @@ protected:
     {
         if (!FControl)
             return;
-        QtCanvas canvas(this, ClientOrigin(this));
-        FControl->PaintRequested(canvas);
+        {
+            QtCanvas canvas(this, ClientOrigin(this));
+            FControl->PaintRequested(canvas);
+        }
+        if (!PendingIcon.isNull() && windowType() != Qt::Tool) {
+            IconWindowPainted = true;
+            GiveIconWhenDue();
+        }
+    }
+
+    void hideEvent(QHideEvent* event) override
+    {
+        if (!PendingIcon.isNull() && windowType() == Qt::Tool)
+            GiveIconWhenDue();
+        QWidget::hideEvent(event);
     }
 };
 
@@ -181,10 +219,9 @@ public:
                          [this](Qt::ApplicationState state) {
                              FApplication.ActiveChanged(state == Qt::ApplicationActive);
                          });
-        // The program's icon, when it has one, is the resource MAINICON (with its other sizes).
-        const QIcon icon = LoadWindowIcon("MAINICON");
-        if (!icon.isNull())
-            QApplication::setWindowIcon(icon);
+        // The program's icon, when it has one, is the resource MAINICON (with its other sizes);
+        // the windows get it after the first paint, once the splash has gone (GiveIconWhenDue).
+        PendingIcon = LoadWindowIcon("MAINICON");
     }
 
     void SetTitle(const String& title) override

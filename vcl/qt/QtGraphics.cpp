@@ -1,5 +1,6 @@
 // Colours, fonts, glyphs, pictures and resources for Qt, and the canvas the front paints on.
 #include "QtControl.h"
+#include "QtIcons.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,6 +8,8 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+
+#include <algorithm>
 
 QWidget* WidgetOf(const TControl* control)
 {
@@ -25,6 +28,10 @@ QColor ColorToQColor(TColor color, const QPalette& palette)
         switch (system) {
         case clWindowText:
             return palette.color(QPalette::WindowText).rgb() & 0xFFFFFFu;
+        case clWindow:
+            return palette.color(QPalette::Base).rgb() & 0xFFFFFFu;
+        case clGrayText:
+            return palette.color(QPalette::Disabled, QPalette::WindowText).rgb() & 0xFFFFFFu;
         case clBtnShadow:
             return palette.color(QPalette::Dark).rgb() & 0xFFFFFFu;
         case clBtnHighlight:
@@ -78,42 +85,38 @@ std::optional<TRect> ScreenRect(bool wholeDesktop)
     return Bounds(area.x(), area.y(), area.width(), area.height());
 }
 
-QIcon LoadGlyph(const String& name, int numGlyphs)
+bool ReadBitmapResource(const String& name, TBitmap& bitmap)
 {
-    const QImage bitmap(ResourcePath(name));
-    QIcon icon;
-    if (bitmap.isNull() || numGlyphs < 1)
-        return icon;
-    const int size = bitmap.width() / numGlyphs;
-    for (int i = 0; i < numGlyphs && i < 2; ++i) {
-        QImage image = bitmap.copy(i * size, 0, size, bitmap.height()).convertToFormat(QImage::Format_ARGB32);
-        const QRgb transparent = image.pixel(0, image.height() - 1);
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                if (image.pixel(x, y) == transparent)
-                    image.setPixel(x, y, qRgba(0, 0, 0, 0));
-        // Pixel art is enlarged by whole factors without smoothing. On a screen that scales
-        // by 1.5 the icon reduces the 2x image to the size asked for.
-        for (int factor = 1; factor <= 4; ++factor)
-            icon.addPixmap(QPixmap::fromImage(image.scaled(image.size() * factor, Qt::IgnoreAspectRatio,
-                                                           Qt::FastTransformation)),
-                           i == 0 ? QIcon::Normal : QIcon::Disabled);
+    const QImage image = ReadPicture(ResourcePath(name), "bmp").convertToFormat(QImage::Format_RGB888);
+    if (image.isNull())
+        return false;
+    bitmap = TBitmap(image.width(), image.height(), pf24bit);
+    for (int y = 0; y < image.height(); ++y)
+        std::copy_n(image.constScanLine(y), 3 * image.width(), bitmap.ScanLine(y));
+    return true;
+}
+
+QIcon GlyphIcon(const TGlyph& glyph)
+{
+    QImage images[2];
+    for (std::size_t i = 0; i < glyph.Images.size() && i < 2; ++i) {
+        const TGlyphImage& ready = glyph.Images[i];
+        QImage image(ready.Width, ready.Height, QImage::Format_ARGB32);
+        for (int y = 0; y < ready.Height; ++y)
+            for (int x = 0; x < ready.Width; ++x)
+                image.setPixel(x, y, ready.Transparent(x, y) ? qRgba(0, 0, 0, 0) : 0xFF000000u | ready.Pixel(x, y));
+        images[i] = image;
     }
-    return icon;
+    return PixelArtIcon(images[0], images[1]);
 }
 
 QIcon LoadWindowIcon(const String& name)
 {
-    // Pictures are read by their suffix or content: a name without suffix given to QIcon
-    // would load the MIME database only to learn its type.
-    QIcon icon;
-    const QPixmap main(ResourcePath(name));
-    if (!main.isNull())
-        icon.addPixmap(main);
+    QStringList pictures{ResourcePath(name)};
     const QDir sizes(ResourcePath(name) + QStringLiteral("-sizes"));
     for (const QString& file : sizes.entryList(QDir::Files))
-        icon.addPixmap(QPixmap(sizes.filePath(file)));
-    return icon;
+        pictures << sizes.filePath(file);
+    return IconFromPictures(pictures);
 }
 
 namespace {

@@ -37,12 +37,11 @@ QFont ToQFont(const TFont& font);
 // Where the program's resource of that name lives in Qt's resource system.
 QString ResourcePath(const String& name);
 
-// A button glyph from the bitmap resource name, holding numGlyphs square images side
-// by side: the first for the normal state, the second (if any) for the disabled state.
-// The colour of each image's bottom-left pixel is transparent. The icon also holds the
-// images enlarged 2, 3 and 4 times pixel by pixel, for screens that scale by those factors.
-QIcon LoadGlyph(const String& name, int numGlyphs);
+// The icon of a button glyph (the front's ready images): normal and, if there is one,
+// disabled, transparent where their masks say. Screens that scale get the images enlarged
+// pixel by pixel (see PixelArtIcon).
+QIcon GlyphIcon(const TGlyph& glyph);
 
 // The program's icon resource name and, when the resources hold them, the same icon drawn
-// at other sizes (see vcl_add_icon).
+// at other sizes (see vcl_add_icon); each picture is decoded only when asked for.
 QIcon LoadWindowIcon(const String& name);

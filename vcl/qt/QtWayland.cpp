@@ -3,9 +3,10 @@
 #include <QGuiApplication>
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
-#include <wayland-client.h>
+#include <wayland-client-core.h>
 
 #include <cstring>
+#include <dlfcn.h>
 #define CALBIREX_WAYLAND_CLIENT 1
 #endif
 
@@ -21,24 +22,74 @@ bool WindowsMayHaveFixedSize()
 
 #ifdef CALBIREX_WAYLAND_CLIENT
 
+namespace {
+
+// The parts of libwayland-client the question needs. The library is opened only when it is
+// asked, on Wayland, where Qt loads it anyway; on X11 the program does not load it.
+struct TWaylandClient {
+    void* Library = dlopen("libwayland-client.so.0", RTLD_NOW | RTLD_LOCAL);
+    template <class F>
+    F* Function(const char* name) const
+    {
+        return Library ? reinterpret_cast<F*>(dlsym(Library, name)) : nullptr;
+    }
+    decltype(wl_display_connect)* Connect = Function<decltype(wl_display_connect)>("wl_display_connect");
+    decltype(wl_display_roundtrip)* Roundtrip = Function<decltype(wl_display_roundtrip)>("wl_display_roundtrip");
+    decltype(wl_display_disconnect)* Disconnect = Function<decltype(wl_display_disconnect)>("wl_display_disconnect");
+    decltype(wl_proxy_marshal_flags)* MarshalFlags =
+        Function<decltype(wl_proxy_marshal_flags)>("wl_proxy_marshal_flags");
+    decltype(wl_proxy_add_listener)* AddListener = Function<decltype(wl_proxy_add_listener)>("wl_proxy_add_listener");
+    decltype(wl_proxy_get_version)* GetVersion = Function<decltype(wl_proxy_get_version)>("wl_proxy_get_version");
+    decltype(wl_proxy_destroy)* Destroy = Function<decltype(wl_proxy_destroy)>("wl_proxy_destroy");
+    const wl_interface* RegistryInterface = Function<const wl_interface>("wl_registry_interface");
+
+    ~TWaylandClient()
+    {
+        if (Library)
+            dlclose(Library);
+    }
+    bool Complete() const
+    {
+        return Connect && Roundtrip && Disconnect && MarshalFlags && AddListener && GetVersion && Destroy
+            && RegistryInterface;
+    }
+};
+
+// wl_registry's one event this asks for: a global the compositor offers.
+struct TRegistryListener {
+    void (*Global)(void* data, wl_proxy* registry, uint32_t name, const char* interface, uint32_t version);
+    void (*GlobalRemove)(void* data, wl_proxy* registry, uint32_t name);
+};
+
+} // namespace
+
 bool CompositorDrawsFrames(const QByteArray& display)
 {
-    wl_display* connection = wl_display_connect(display.constData());
+    const TWaylandClient wl;
+    if (!wl.Complete())
+        return false;
+    wl_display* connection = wl.Connect(display.constData());
     if (!connection)
         return false;
     bool offered = false;
-    static const wl_registry_listener listener = {
-        [](void* data, wl_registry*, uint32_t, const char* interface, uint32_t) {
+    static const TRegistryListener listener = {
+        [](void* data, wl_proxy*, uint32_t, const char* interface, uint32_t) {
             if (std::strcmp(interface, "zxdg_decoration_manager_v1") == 0)
                 *static_cast<bool*>(data) = true;
         },
-        [](void*, wl_registry*, uint32_t) {},
+        [](void*, wl_proxy*, uint32_t) {},
     };
-    wl_registry* registry = wl_display_get_registry(connection);
-    wl_registry_add_listener(registry, &listener, &offered);
-    wl_display_roundtrip(connection);  // the registry announces every global it has
-    wl_registry_destroy(registry);
-    wl_display_disconnect(connection);
+    // wl_display.get_registry (request 1), as wayland-client-protocol.h's inline function sends it.
+    auto* displayProxy = reinterpret_cast<wl_proxy*>(connection);
+    wl_proxy* registry =
+        wl.MarshalFlags(displayProxy, 1, wl.RegistryInterface, wl.GetVersion(displayProxy), 0, nullptr);
+    if (registry) {
+        wl.AddListener(registry, reinterpret_cast<void (**)(void)>(const_cast<TRegistryListener*>(&listener)),
+                       &offered);
+        wl.Roundtrip(connection);  // the registry announces every global it has
+        wl.Destroy(registry);
+    }
+    wl.Disconnect(connection);
     return offered;
 }
 

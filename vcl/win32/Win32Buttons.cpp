@@ -30,7 +30,7 @@ void DrawContent(HDC dc, RECT r, const Win32Glyph& glyph, const std::wstring& ca
     }
     if (!caption.empty()) {
         SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, disabled ? GetSysColor(COLOR_GRAYTEXT) : PaintedColor(control.Font()->Color()));
+        SetTextColor(dc, PaintedColor(disabled ? clGrayText : control.Font()->Color()));
         RECT box{x, r.top, x + text.cx, r.bottom};
         DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &box,
                   DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_NOCLIP);
@@ -45,9 +45,9 @@ class Win32GlyphButton : public Base {
 public:
     using Base::Base;
 
-    void SetGlyph(const String& name, int numGlyphs) override
+    void SetGlyph(const TGlyph& glyph) override
     {
-        FGlyph.Load(name, numGlyphs);
+        FGlyph.Load(glyph);
         this->Invalidate();
     }
 
@@ -113,14 +113,14 @@ private:
         const bool pressed = (item.itemState & ODS_SELECTED) != 0;
         const bool focused = (item.itemState & ODS_FOCUS) != 0;
         const bool disabled = (item.itemState & ODS_DISABLED) != 0;
-        FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+        FillRect(dc, &r, BrushOf(clBtnFace));
         if (focused) {
             FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
             InflateRect(&r, -1, -1);
         }
         DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH | (pressed ? DFCS_PUSHED | DFCS_FLAT : 0));
         if (pressed)
-            FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNSHADOW));
+            FrameRect(dc, &r, BrushOf(clBtnShadow));
         const UINT dpi = Dpi();
         DrawContent(dc, r, FGlyph, Widen(Text()), *FControl, pressed, disabled, dpi);
         if (focused) {
@@ -203,7 +203,7 @@ private:
         const HDC dc = BeginPaint(FHandle, &ps);
         RECT r{};
         GetClientRect(FHandle, &r);
-        FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+        FillRect(dc, &r, BrushOf(clBtnFace));
         DrawEdge(dc, &r, FPressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
         if (FControl)
             DrawContent(dc, r, FGlyph, L"", *FControl, FPressed, !IsWindowEnabled(FHandle), Dpi());

@@ -136,8 +136,8 @@ protected:
             return false;
         const auto dc = reinterpret_cast<HDC>(wParam);
         SetTextColor(dc, PaintedColor(FControl->Font()->Color()));
-        SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-        result = reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+        SetBkColor(dc, PaintedColor(clWindow));
+        result = reinterpret_cast<LRESULT>(BrushOf(clWindow));
         return true;
     }
 };

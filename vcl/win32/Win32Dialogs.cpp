@@ -2,12 +2,12 @@
 //
 // MessageBox itself decides too little: it sits over its owner, its Yes/No box has no
 // working close box or Esc, and its buttons speak the language of the system. The hook
-// sees the box before it is first drawn: it centres it on the screen, writes the front's
+// sees the box before it is first drawn: it puts it where the front says, writes the front's
 // captions on the buttons, and subclasses it so that Esc gives the front's answer and
 // the close box (or Alt+F4) closes it without choosing.
 #include "Win32Peer.h"
 
-#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -71,24 +71,23 @@ LRESULT CALLBACK BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) n
 
 void Prepare(HWND box, const TMessageBox& description) noexcept
 {
-    for (const TMessageButton& button : description.Buttons)
+    const std::vector<TMessageButton> buttons = MessageButtons(description.Buttons);
+    for (const TMessageButton& button : buttons)
         if (const int id = IdOf(button.Result))
             SetDlgItemTextW(box, id, Widen(button.Caption).c_str());
     // The system greys the close box of a box without Cancel; ours closes it.
     EnableMenuItem(GetSystemMenu(box, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_ENABLED);
 
-    SetPropW(box, EscapeProperty, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(IdOf(description.EscapeResult))));
+    // Esc chooses the last button.
+    SetPropW(box, EscapeProperty, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(IdOf(buttons.back().Result))));
     SetPropW(box, OriginalProcProperty,
              reinterpret_cast<HANDLE>(SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(BoxProc))));
 
-    // Centred on the primary screen, whatever window was active.
+    // Where the front puts it, whatever window was active.
     RECT r{};
     GetWindowRect(box, &r);
-    const int width = r.right - r.left;
-    const int height = r.bottom - r.top;
-    const int left = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - width) / 2);
-    const int top = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - height) / 2);
-    SetWindowPos(box, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const TRect place = MessageBoxBounds({r.right - r.left, r.bottom - r.top});
+    SetWindowPos(box, nullptr, place.Left, place.Top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 LRESULT CALLBACK OpeningHook(int code, WPARAM wParam, LPARAM lParam) noexcept
@@ -111,12 +110,8 @@ LRESULT CALLBACK OpeningHook(int code, WPARAM wParam, LPARAM lParam) noexcept
 TModalResult RunMessageBox(const TMessageBox& box)
 {
     UINT type = MB_TASKMODAL | MB_SETFOREGROUND | (box.Type == mtError ? MB_ICONERROR : MB_ICONINFORMATION);
-    const bool yesNo = std::any_of(box.Buttons.begin(), box.Buttons.end(),
-                                   [](const TMessageButton& b) { return b.Result == mrYes; });
-    type |= yesNo ? MB_YESNO : MB_OK;
+    type |= box.Buttons == mbxYesNo ? MB_YESNO : MB_OK;
 
-    // The window that was active gets the focus back when the box closes.
-    const HWND previous = GetActiveWindow();
     const TMessageBox* outer = opening;
     opening = &box;
     const HHOOK hook = SetWindowsHookExW(WH_CBT, OpeningHook, nullptr, GetCurrentThreadId());
@@ -125,7 +120,5 @@ TModalResult RunMessageBox(const TMessageBox& box)
     if (hook)
         UnhookWindowsHookEx(hook);
     opening = outer;
-    if (previous && IsWindow(previous) && IsWindowVisible(previous))
-        SetForegroundWindow(previous);
     return ResultOf(id);
 }

@@ -167,44 +167,40 @@ void DrawPixels(HDC dc, int x, int y, int width, int height, int factor, const s
 
 } // namespace
 
-bool Win32Glyph::Load(const String& resourceName, int numGlyphs)
+bool ReadBitmapResource(const String& name, TBitmap& bitmap)
 {
-    FImages.clear();
-    FSize = 0;
-    const ResourceBitmap bitmap(resourceName);
-    if (!bitmap.Valid() || numGlyphs < 1 || bitmap.Width() < numGlyphs)
+    const ResourceBitmap resource(name);
+    if (!resource.Valid())
         return false;
-    const int width = bitmap.Width() / numGlyphs;
-    const int height = bitmap.Height();
-    for (int i = 0; i < numGlyphs && i < 2; ++i) {
-        Image image;
-        const std::uint32_t transparent = bitmap.Pixel(i * width, height - 1);  // the bottom-left pixel
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const std::uint32_t colour = bitmap.Pixel(i * width + x, y);
-                const bool clear = colour == transparent;
-                image.Colours.push_back(clear ? 0 : colour);
-                image.Mask.push_back(clear ? 0xFFFFFF : 0);
-            }
-        FImages.push_back(std::move(image));
+    bitmap = TBitmap(resource.Width(), resource.Height(), pf24bit);
+    for (int y = 0; y < resource.Height(); ++y) {
+        unsigned char* row = bitmap.ScanLine(y);
+        for (int x = 0; x < resource.Width(); ++x) {
+            const std::uint32_t colour = resource.Pixel(x, y);
+            row[3 * x] = static_cast<unsigned char>(colour >> 16);
+            row[3 * x + 1] = static_cast<unsigned char>(colour >> 8);
+            row[3 * x + 2] = static_cast<unsigned char>(colour);
+        }
     }
-    FSize = width;  // the glyphs are square; their height is the bitmap's
-    FHeight = height;
     return true;
 }
 
 void Win32Glyph::Draw(HDC dc, int x, int y, bool disabled, int factor, TRGB face, TRGB text) const
 {
-    if (FImages.empty())
+    if (FGlyph.Empty())
         return;
-    const Image& image = FImages[disabled && FImages.size() > 1 ? 1 : 0];
-    std::vector<std::uint32_t> colours = image.Colours;
-    for (std::size_t i = 0; i < colours.size(); ++i)
-        if (image.Mask[i] == 0)
-            colours[i] = GlyphPixel(colours[i], face, text);
-    // The mask keeps the background where the glyph is transparent, then the colours go over it.
-    DrawPixels(dc, x, y, FSize, FHeight, factor, image.Mask.data(), SRCAND);
-    DrawPixels(dc, x, y, FSize, FHeight, factor, colours.data(), SRCPAINT);
+    const TGlyphImage& image = FGlyph.Image(disabled);
+    // The mask keeps the background where the glyph is transparent (white there, black
+    // elsewhere), then the colours, black where transparent, go over it, the outline
+    // readable on the face.
+    std::vector<std::uint32_t> mask(image.Mask.size());
+    std::vector<std::uint32_t> colours(image.Pixels.size());
+    for (std::size_t i = 0; i < mask.size(); ++i) {
+        mask[i] = image.Mask[i] ? 0xFFFFFFu : 0u;
+        colours[i] = image.Mask[i] ? image.Pixels[i] : GlyphPixel(image.Pixels[i], face, text);
+    }
+    DrawPixels(dc, x, y, image.Width, image.Height, factor, mask.data(), SRCAND);
+    DrawPixels(dc, x, y, image.Width, image.Height, factor, colours.data(), SRCPAINT);
 }
 
 // ---- the canvas ----------------------------------------------------------------------

@@ -19,7 +19,8 @@ String Narrow(const std::wstring& text);
 String WindowText(HWND window);
 
 // A colour as GDI paints it now: system colours come from the desktop's scheme, by the
-// front's rule (ColorToRGB in Graphics.h).
+// front's rule (ColorToRGB in Graphics.h). Every colour the backend paints with itself goes
+// through here; nothing else reads the scheme (GetSysColor).
 COLORREF PaintedColor(TColor color);
 TRGB PaintedRGB(TColor color);
 // A solid brush of that colour; brushes are kept for the life of the program.
@@ -208,26 +209,18 @@ private:
     HGDIOBJ FOldFont;
 };
 
-// A button glyph: numGlyphs square images side by side in a 16-colour bitmap resource,
-// the colour of each image's bottom-left pixel transparent.
+// A button glyph, the front's ready images (SliceGlyphs).
 class Win32Glyph {
 public:
-    // False when there is no such bitmap resource (the button then shows no glyph).
-    bool Load(const String& resourceName, int numGlyphs);
-    bool Empty() const { return FSize == 0; }
+    void Load(const TGlyph& glyph) { FGlyph = glyph; }
+    bool Empty() const { return FGlyph.Empty(); }
     // The side of the square image as drawn: enlarged pixel by pixel by a whole factor.
-    int Size(int factor) const { return FSize * factor; }
+    int Size(int factor) const { return FGlyph.Empty() ? 0 : FGlyph.Images[0].Width * factor; }
     // Draws the normal image, or the disabled one when there is one, with its top-left at x, y
     // (device pixels), each pixel a factor x factor block, its outline readable on the face
     // (GlyphPixel in Graphics.h).
     void Draw(HDC dc, int x, int y, bool disabled, int factor, TRGB face, TRGB text) const;
 
 private:
-    struct Image {
-        std::vector<std::uint32_t> Colours;  // transparent pixels black
-        std::vector<std::uint32_t> Mask;     // white where transparent, black elsewhere
-    };
-    int FSize = 0;
-    int FHeight = 0;
-    std::vector<Image> FImages;
+    TGlyph FGlyph;
 };

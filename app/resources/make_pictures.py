@@ -1,32 +1,33 @@
-#!/usr/bin/env bash
-# Regenerates Calbirex's pictures in this directory:
-#   esegui.xpm   -> esegui.bmp     (32x16, 4 bpp, standard 16-colour palette)
-#   help.xpm     -> help.bmp       (32x16, 4 bpp, standard 16-colour palette)
-#   calbirex.xpm -> calbirex.png   (32x32 RGBA)
-#                   calbirex.ico   (one 32x32 image, 4 bpp + AND mask)
-#                   icons/calbirex-N.png (N = 22, 24, 48, 64, 128, 256; RGBA)
-#   calbirex-16.xpm -> icons/calbirex-16.png
-#                   icons/calbirex.svg   (the 32x32 pixel art, scalable)
-#   xplanet      -> splash.jpg     (163x158 baseline JPEG, YCbCr)
-# Needs: bash, python3 (standard library only), xplanet + xplanet-images,
-# ImageMagick (convert).  Can be run from any directory.
-set -euo pipefail
+#!/usr/bin/env python3
+"""Regenerates Calbirex's pictures in this directory.
 
-here=$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf -- "$work"' EXIT
+  esegui.xpm   -> esegui.bmp     (32x16, 4 bpp, standard 16-colour palette)
+  help.xpm     -> help.bmp       (32x16, 4 bpp, standard 16-colour palette)
+  calbirex.xpm -> calbirex.png   (32x32 RGBA)
+                  calbirex.ico   (one 32x32 image, 4 bpp + AND mask)
+                  icons/calbirex-N.png (N = 22, 24, 48, 64, 128, 256; RGBA)
+  calbirex-16.xpm -> icons/calbirex-16.png
+                  icons/calbirex.svg   (the 32x32 pixel art, scalable)
+  xplanet      -> splash.jpg     (163x158 baseline JPEG, YCbCr)
 
-# ---------------------------------------------------------------------------
-# 16-colour pictures: the XPM files are the sources; BMP, ICO and PNG are
-# written byte by byte so the palette order and bit depth are exactly ours.
-# ---------------------------------------------------------------------------
-python3 - "$here" <<'PY'
+The 16-colour pictures: the XPM files are the sources; BMP, ICO and PNG are written
+byte by byte (standard library only) so the palette order and bit depth are exactly ours.
+The splash needs xplanet, xplanet-images and ImageMagick (convert); --without-splash
+leaves it as it is. Can be run from any directory:
+
+  python3 app/resources/make_pictures.py [--without-splash]
+"""
+
+import os
 import re
 import struct
+import subprocess
 import sys
+import tempfile
 import zlib
 
-here = sys.argv[1]
+here = os.path.dirname(os.path.abspath(__file__))
+
 
 # The standard 16-colour VGA/Windows palette, in palette order.
 PALETTE = [
@@ -136,23 +137,7 @@ def write_icon(source, ico_target, png_target):
     with open("%s/%s" % (here, ico_target), "wb") as f:
         f.write(ico)
 
-    # PNG: 8-bit RGBA, no ancillary chunks, so the output never changes.
-    raw = b""
-    for row in pixels:
-        raw += b"\0"
-        for p in row:
-            raw += b"\0\0\0\0" if p is TRANSPARENT else PALETTE[p].to_bytes(3, "big") + b"\xff"
-
-    def chunk(kind, payload):
-        return (struct.pack(">I", len(payload)) + kind + payload
-                + struct.pack(">I", zlib.crc32(kind + payload)))
-
-    png = (b"\x89PNG\r\n\x1a\n"
-           + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-           + chunk(b"IDAT", zlib.compress(raw, 9))
-           + chunk(b"IEND", b""))
-    with open("%s/%s" % (here, png_target), "wb") as f:
-        f.write(png)
+    write_png("%s/%s" % (here, png_target), rgba_rows(pixels))
 
 
 def rgba_rows(pixels):
@@ -248,27 +233,39 @@ def write_icon_sizes(source, small, folder, sizes):
     write_svg("%s/%s/calbirex.svg" % (here, folder), pixels)
 
 
-write_glyph_bmp("esegui.xpm", "esegui.bmp")
-write_glyph_bmp("help.xpm", "help.bmp")
-write_icon("calbirex.xpm", "calbirex.ico", "calbirex.png")
-write_icon_sizes("calbirex.xpm", "calbirex-16.xpm", "icons", (16, 22, 24, 48, 64, 128, 256))
-PY
+# Splash picture: the Earth from space, rendered by xplanet from its public-domain day map,
+# at a fixed date and viewpoint so it is reproducible. 2000-03-21 15:00 UTC: the Sun stands
+# over the Atlantic, so Europe and Africa are lit and the terminator crosses Asia on the right.
+EARTH_MAP = "/usr/share/xplanet/images/earth.jpg"
 
-# ---------------------------------------------------------------------------
-# Splash picture: the Earth from space, rendered by xplanet from its
-# public-domain day map, at a fixed date and viewpoint so it is reproducible.
-# 2000-03-21 15:00 UTC: the Sun stands over the Atlantic, so Europe and
-# Africa are lit and the terminator crosses Asia on the right.
-# ---------------------------------------------------------------------------
-earth_map=/usr/share/xplanet/images/earth.jpg
-[[ -r $earth_map ]] || { echo "missing $earth_map (Debian package xplanet-images)" >&2; exit 1; }
-cat >"$work/xplanet.conf" <<EOF
-[earth]
-map=$earth_map
-shade=30
-EOF
-xplanet -config "$work/xplanet.conf" -num_times 1 -output "$work/earth.png" \
-    -geometry 163x158 -body earth -date 20000321.150000 \
-    -latitude 20 -longitude 5 -radius 45 -starfreq 0
-convert "$work/earth.png" -strip -type TrueColor -interlace none \
-    -sampling-factor 2x2,1x1,1x1 -quality 85 "$here/splash.jpg"
+
+def write_splash(target):
+    if not os.access(EARTH_MAP, os.R_OK):
+        sys.exit("missing %s (Debian package xplanet-images)" % EARTH_MAP)
+    with tempfile.TemporaryDirectory() as work:
+        conf = os.path.join(work, "xplanet.conf")
+        with open(conf, "w") as f:
+            f.write("[earth]\nmap=%s\nshade=30\n" % EARTH_MAP)
+        earth = os.path.join(work, "earth.png")
+        subprocess.run(["xplanet", "-config", conf, "-num_times", "1", "-output", earth,
+                        "-geometry", "163x158", "-body", "earth", "-date", "20000321.150000",
+                        "-latitude", "20", "-longitude", "5", "-radius", "45", "-starfreq", "0"],
+                       check=True)
+        subprocess.run(["convert", earth, "-strip", "-type", "TrueColor", "-interlace", "none",
+                        "-sampling-factor", "2x2,1x1,1x1", "-quality", "85",
+                        "%s/%s" % (here, target)], check=True)
+
+
+def main(args):
+    if args not in ([], ["--without-splash"]):
+        sys.exit("usage: make_pictures.py [--without-splash]")
+    write_glyph_bmp("esegui.xpm", "esegui.bmp")
+    write_glyph_bmp("help.xpm", "help.bmp")
+    write_icon("calbirex.xpm", "calbirex.ico", "calbirex.png")
+    write_icon_sizes("calbirex.xpm", "calbirex-16.xpm", "icons", (16, 22, 24, 48, 64, 128, 256))
+    if not args:
+        write_splash("splash.jpg")
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])

@@ -1,0 +1,11 @@
+#include "ShellApi.h"
+
+#include "backend/Peers.h"
+
+std::intptr_t ShellExecuteA(const void*, const char* operation, const char* file, const char*, const char*,
+                            int showCommand)
+{
+    if (!file)
+        return shellFileNotFound;
+    return ShellOpen(operation ? operation : "open", file, showCommand);
+}

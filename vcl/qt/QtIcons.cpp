@@ -1,0 +1,189 @@
+#include "QtIcons.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QIconEngine>
+#include <QImageReader>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyle>
+#include <QStyleOption>
+
+#include <algorithm>
+#include <vector>
+
+QImage ReadPicture(const QString& path, const char* format)
+{
+    // Guessing the format, even with the format named, would load every image plugin Qt
+    // has, the SVG one with the Svg library too.
+    QImageReader reader(path, format);
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
+namespace {
+
+// A picture reduced, never enlarged, to fit `size`, as Qt's own icons do.
+QPixmap FitInto(const QPixmap& picture, const QSize& size)
+{
+    if (picture.isNull() || (picture.width() <= size.width() && picture.height() <= size.height()))
+        return picture;
+    return picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+// The size a picture of `available` size is shown at when `size` is asked for.
+QSize FittedSize(QSize available, const QSize& size)
+{
+    if (available.width() > size.width() || available.height() > size.height())
+        available.scale(size, Qt::KeepAspectRatio);
+    return available;
+}
+
+// The greyed picture the style makes for a disabled control, where the icon has none.
+QPixmap Greyed(const QPixmap& picture)
+{
+    QStyleOption option;
+    option.palette = QGuiApplication::palette();
+    return QApplication::style()->generatedIconPixmap(QIcon::Disabled, picture, &option);
+}
+
+class PixelArtEngine : public QIconEngine {
+public:
+    PixelArtEngine(const QImage& normal, const QImage& disabled) : FNormal(normal), FDisabled(disabled) {}
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        return FittedSize(FNormal.size() * Factor(size), size);
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override
+    {
+        const bool greyed = mode == QIcon::Disabled && FDisabled.isNull();
+        const bool useDisabled = mode == QIcon::Disabled && !greyed;
+        const quint64 key = (quint64(size.width()) << 32) | (quint64(size.height()) << 2) | (greyed << 1) | useDisabled;
+        const auto cached = FPictures.constFind(key);
+        if (cached != FPictures.cend())
+            return *cached;
+        const QImage& image = useDisabled ? FDisabled : FNormal;
+        const int factor = Factor(size);
+        QPixmap picture = FitInto(
+            QPixmap::fromImage(image.scaled(image.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation)),
+            size);
+        if (greyed)
+            picture = Greyed(picture);
+        FPictures.insert(key, picture);
+        return picture;
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        painter->drawPixmap(rect, pixmap(rect.size() * ratio, mode, state));
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {FNormal.size()}; }
+    QString key() const override { return QStringLiteral("PixelArtEngine"); }
+    QIconEngine* clone() const override { return new PixelArtEngine(FNormal, FDisabled); }
+
+private:
+    // The smallest whole enlargement, up to 4, that covers `size`.
+    int Factor(const QSize& size) const
+    {
+        int factor = 1;
+        while (factor < 4 && (FNormal.width() * factor < size.width() || FNormal.height() * factor < size.height()))
+            ++factor;
+        return factor;
+    }
+
+    QImage FNormal, FDisabled;
+    QHash<quint64, QPixmap> FPictures;  // what was asked for, by size and kind
+};
+
+class PicturesEngine : public QIconEngine {
+public:
+    struct TPicture {
+        QSize Size;
+        QString Path;
+    };
+
+    explicit PicturesEngine(std::vector<TPicture> pictures) : FPictures(std::move(pictures))
+    {
+        std::sort(FPictures.begin(), FPictures.end(), [](const TPicture& a, const TPicture& b) {
+            return qint64(a.Size.width()) * a.Size.height() < qint64(b.Size.width()) * b.Size.height();
+        });
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        const TPicture* best = BestFor(size);
+        return best ? FittedSize(best->Size, size) : QSize();
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override
+    {
+        const TPicture* best = BestFor(size);
+        if (!best)
+            return {};
+        // Kept as read (not premultiplied), the picture is handed to the window system without
+        // another copy; the largest comes first (see availableSizes).
+        const QPixmap picture =
+            FitInto(QPixmap::fromImage(ReadPicture(best->Path, "png"), Qt::NoFormatConversion), size);
+        return mode == QIcon::Disabled ? Greyed(picture) : picture;
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        painter->drawPixmap(rect, pixmap(rect.size() * ratio, mode, state));
+    }
+
+    // Largest first: the X11 window system collects every size in one block, and while it
+    // holds the largest picture that block is still small.
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        QList<QSize> sizes;
+        for (auto picture = FPictures.rbegin(); picture != FPictures.rend(); ++picture)
+            sizes << picture->Size;
+        return sizes;
+    }
+
+    QString key() const override { return QStringLiteral("PicturesEngine"); }
+    QIconEngine* clone() const override { return new PicturesEngine(FPictures); }
+
+private:
+    // The smallest picture that covers `size`, else the largest.
+    const TPicture* BestFor(const QSize& size) const
+    {
+        if (FPictures.empty())
+            return nullptr;
+        for (const TPicture& picture : FPictures)
+            if (picture.Size.width() >= size.width() && picture.Size.height() >= size.height())
+                return &picture;
+        return &FPictures.back();
+    }
+
+    std::vector<TPicture> FPictures;
+};
+
+} // namespace
+
+QIcon PixelArtIcon(const QImage& normal, const QImage& disabled)
+{
+    if (normal.isNull())
+        return {};
+    return QIcon(new PixelArtEngine(normal, disabled));
+}
+
+QIcon IconFromPictures(const QStringList& paths)
+{
+    std::vector<PicturesEngine::TPicture> pictures;
+    for (const QString& path : paths) {
+        QImageReader reader(path, "png");  // reads only the header
+        reader.setAutoDetectImageFormat(false);
+        if (reader.size().isValid())
+            pictures.push_back({reader.size(), path});
+    }
+    if (pictures.empty())
+        return {};
+    return QIcon(new PicturesEngine(std::move(pictures)));
+}
