@@ -89,8 +89,8 @@ public:
             wchar_t path[MAX_PATH] = L"";
             GetModuleFileNameW(nullptr, path, MAX_PATH);
             const wchar_t* name = wcsrchr(path, L'\\') ? wcsrchr(path, L'\\') + 1 : path;
-            std::fprintf(stderr, "%s: cannot create windows: no display to show them on\n",
-                         Narrow(name).c_str());
+            const String line = Narrow(name) + ": cannot create windows: no display to show them on\n";
+            std::fputs(line.c_str(), stderr);
             std::exit(1);
         }
         theApplication = this;
