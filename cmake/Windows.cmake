@@ -3,6 +3,22 @@
 set(CALBIREX_BACKEND win32 CACHE STRING "Toolkit under the class library")
 
 add_link_options(-static)
+
+# Reproducible builds: the same sources give the same executable wherever and whenever they are
+# built. No build path in the objects (__FILE__, debug information when a build adds it), no
+# link time in the PE header (its time stamp stays zero).
+add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=
+                    -ffile-prefix-map=${CMAKE_BINARY_DIR}/=)
+add_link_options(-Wl,--no-insert-timestamp)
+
+# Size: each function and datum in its own section, and the linker drops those nothing
+# reaches; Release executables are linked stripped. (What keeps the executables small is
+# what they use: no iostreams, no printf, see docs/performance.md.)
+# -O2, not -O3, for Release: the program waits on its user, and -O3's inlining and unrolling
+# only make the code larger.
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+add_compile_options(-ffunction-sections -fdata-sections)
+add_link_options(-Wl,--gc-sections $<$<CONFIG:Release,MinSizeRel>:-s>)
 # libjpeg is found in the triplet's deps prefix, where scripts/windows/build-libjpeg puts it.
 
 # Google Benchmark is not cross-built: the benchmarks measure the Linux build.

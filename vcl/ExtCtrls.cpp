@@ -120,7 +120,9 @@ void TImage::SetStretch(bool stretch)
 
 void TImage::PictureFailed(const EJPEG& e)
 {
-    std::fprintf(stderr, "picture not shown: %s\n", e.what());
+    std::fputs("picture not shown: ", stderr);
+    std::fputs(e.what(), stderr);
+    std::fputc('\n', stderr);
     FPicture = TJPEGImage();
 }
 

@@ -56,6 +56,11 @@ TRGB BevelShadow(TRGB schemeShadow, TRGB highlight)
     return classicShadow;
 }
 
+TRGB GlyphPixel(TRGB pixel, TRGB face, TRGB text)
+{
+    return pixel == black && ContrastRatio(black, face) < 3.0 ? text : pixel;
+}
+
 void TFont::SetName(const String& name)
 {
     FName = name;

@@ -45,6 +45,11 @@ TRGB BevelShadow(TRGB schemeShadow, TRGB highlight);
 // The WCAG contrast ratio of two colours, from 1 (the same) to 21 (black on white).
 double ContrastRatio(TRGB a, TRGB b);
 
+// The colour a pixel of a 16-colour glyph is painted in on a button face: black, the glyph's
+// outline, takes the button's text colour where black would vanish into the face (less than
+// 3:1, as on a high-contrast scheme's black face); every other pixel keeps its colour.
+TRGB GlyphPixel(TRGB pixel, TRGB face, TRGB text);
+
 // A font description. A negative Height is the height of the characters in pixels
 // (the only form the program uses).
 class TFont {

@@ -10,18 +10,25 @@ TFailureHandler& FailureHandler()
     return handler;
 }
 
+// fputs, not fprintf: MinGW's own printf would bring its whole formatting code into the .exe.
+void WriteLine(const char* text) noexcept
+{
+    std::fputs(text, stderr);
+    std::fputc('\n', stderr);
+}
+
 void Report(TObject* sender, const Exception& e) noexcept
 {
     try {
         if (FailureHandler())
             FailureHandler()(sender, e);
         else
-            std::fprintf(stderr, "%s\n", e.what());
+            WriteLine(e.what());
     } catch (const std::exception& inner) {
         // The handler itself failed: there is nobody left to tell but the terminal.
-        std::fprintf(stderr, "%s\n", inner.what());
+        WriteLine(inner.what());
     } catch (...) {
-        std::fprintf(stderr, "unknown failure in the exception handler\n");
+        WriteLine("unknown failure in the exception handler");
     }
 }
 

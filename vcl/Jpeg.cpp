@@ -3,12 +3,13 @@
 #include "backend/Peers.h"
 
 #include <cerrno>
+#include <charconv>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>  // jpeglib.h uses FILE without including it
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 #include <jpeglib.h>
@@ -76,6 +77,30 @@ bool allocate(TBitmap& image, const jpeg_decompress_struct& cinfo) noexcept
     }
 }
 
+// Writes "Not enough memory for a <width> x <height> picture" into message without
+// allocating, and without snprintf: MinGW's would bring its whole formatting code (floating
+// point too) into the Windows executable.
+void describeShortage(char (&message)[JMSG_LENGTH_MAX], unsigned width, unsigned height)
+{
+    char* out = message;
+    char* const end = message + sizeof message - 1;
+    const auto text = [&](std::string_view part) {
+        for (const char c : part)
+            if (out < end)
+                *out++ = c;
+    };
+    const auto number = [&](unsigned value) {
+        char digits[16];
+        text({digits, std::to_chars(digits, digits + sizeof digits, value).ptr});
+    };
+    text("Not enough memory for a ");
+    number(width);
+    text(" x ");
+    number(height);
+    text(" picture");
+    *out = '\0';
+}
+
 // Reads the header of the JPEG stream in data into width and height and, when image is
 // not null, decodes the whole picture into *image (depth as for TJPEGImage::Bitmap).
 // Returns false with the reason in err.message; the decompressor is destroyed either way.
@@ -118,9 +143,7 @@ bool decompress(const std::string& data, TBitmap* image, int depth, ErrorManager
         jpeg_start_decompress(&cinfo);
 
         if (!allocate(*image, cinfo)) {
-            std::snprintf(err.message, sizeof err.message,
-                          "Not enough memory for a %u x %u picture",
-                          cinfo.output_width, cinfo.output_height);
+            describeShortage(err.message, cinfo.output_width, cinfo.output_height);
             jpeg_destroy_decompress(&cinfo);
             return false;
         }
@@ -153,15 +176,21 @@ void TJPEGImage::LoadFromData(const std::string& data)
     FHeight = height;
 }
 
+// C stdio rather than a file stream: a stream brings the whole of the standard library's
+// locale support into the static Windows executable, several hundred kilobytes of it.
 void TJPEGImage::LoadFromFile(const String& path)
 {
-    std::ifstream file(path, std::ios::binary);
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
     if (!file) {
         const int error = errno;
         *this = TJPEGImage();
         throw EJPEG("Cannot open file \"" + path + "\". " + std::strerror(error));
     }
-    LoadFromData(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
+    std::string data;
+    char chunk[16384];
+    while (const std::size_t got = std::fread(chunk, 1, sizeof chunk, file.get()))
+        data.append(chunk, got);
+    LoadFromData(data);
 }
 
 void TJPEGImage::LoadFromResourceName(const String& name)

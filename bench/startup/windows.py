@@ -1,17 +1,20 @@
-"""Start-up time and peak memory of the Windows builds under Wine, beside the Linux build, in
-the same run on the same kind of private desktop (Xvfb 1024x768x24 + openbox, the end-to-end
-suite's). Run by hand; it measures and reports, it never fails on a time.
+"""Start-up time and peak memory of the Windows builds under Wine, beside the floor (a minimal
+Win32 program, bench/startup/minimal-win32.cpp, built by the same Windows build) and the Linux
+build, in the same run on the same kind of private desktop (Xvfb 1024x768x24 + openbox, the
+end-to-end suite's). Run by hand; it measures and reports, it never fails on a time.
 
     python3 bench/startup/windows.py [runs]    (5 by default)
 
+The Linux build is left out when build/app/calbirex is missing.
 Each program gets one start that is not counted (caches, and Wine's lasting wineserver,
 started by the desktop, warm), then `runs` counted starts, the programs taking turns. A start
 is timed from the spawn of the process (for Wine: of the loader, which becomes the program)
 to the first look that finds the main window's left end painted: the result panel's white,
-the grey face beside it, dark text in the top line (the splash covers the rest). The screen is
+the grey face beside it, dark text in the top line (the splash covers the rest); for the
+minimal program, the same places of its window: its grey face and its label's dark text. The screen is
 looked at in a loop in Python, a few milliseconds apart: coarser than bench/startup/run.sh.
 Then a short session (wait for the splash to go, type 1000003, click "Esegui", see the
-verdict), and the process's VmHWM from /proc/<pid>/status, read just before Alt+F4 ends it:
+verdict; the minimal program is closed at once), and the process's VmHWM from /proc/<pid>/status, read just before Alt+F4 ends it:
 the peak resident memory Linux counts for the process. For the 32-bit program that process is
 qemu-i386 running Wine running the program, so its figure includes qemu and its code cache.
 """
@@ -33,21 +36,50 @@ from wine_desktop import WineDesktop  # noqa: E402
 LINUX = os.path.join(ROOT, "build", "app", "calbirex")
 WINDOWS = {t: os.path.join(ROOT, "build-windows", t, "app", "calbirex.exe")
            for t in ("x86_64-w64-mingw32", "i686-w64-mingw32")}
+MINIMAL = {t: os.path.join(ROOT, "build-windows", t, "startup_minimal_win32.exe") for t in WINDOWS}
+MINIMAL_TITLE = "Finestra minima"
 
 
-def main_window_painted(d, app, timeout=60):
-    """Seconds from the spawn to the first look that finds the main window's left end painted."""
-    win = app.window(MAIN_TITLE, timeout=timeout)
+def is_white(p):
+    return min(p) >= 250  # Wine's face is (245, 245, 245)
+
+
+def is_face(p):
+    return 200 <= min(p) and max(p) - min(p) < 8
+
+
+def painted_at(d, app, title, lower_left, timeout=60):
+    """Seconds from the spawn to the first look that finds the left end of the window titled
+    title painted: its grey face, dark text in the top line, and lower_left(pixel) true for
+    every pixel of the rectangle below (the main window's result panel is white, the minimal
+    window there is all face)."""
+    win = app.window(title, timeout=timeout)
     x, y, _, _ = d.geometry(win)
-    panel, face, text = (x + 20, y + 80, 24, 18), (x + 1, y + 30, 14, 44), (x + 8, y + 10, 36, 10)
+    lower, face, text = (x + 20, y + 80, 24, 18), (x + 1, y + 30, 14, 44), (x + 8, y + 10, 36, 10)
 
     def painted():
-        return (d.capture(panel).count(lambda p: min(p) >= 245) == 24 * 18
-                and d.capture(face).count(lambda p: 200 <= min(p) and max(p) - min(p) < 8) == 14 * 44
+        return (d.capture(lower).count(lower_left) == 24 * 18
+                and d.capture(face).count(is_face) == 14 * 44
                 and d.capture(text).count(dt.is_dark) >= 20)
 
-    dt.wait_for(painted, timeout, "the main window's paint")
-    return time.monotonic() - app.started
+    dt.wait_for(painted, timeout, f"the paint of '{title}'")
+    return time.monotonic() - app.started, win
+
+
+def peak_kib(app):
+    with open(f"/proc/{app.pid}/status") as f:
+        return next(int(line.split()[1]) for line in f if line.startswith("VmHWM:"))
+
+
+def close(app):
+    """Alt+F4 to the active window, which must end the program with exit code 0. A second
+    first: openbox kills (SIGKILL) a program whose answer to its ping is late, and on a loaded
+    machine the answer can be late just after the session's input."""
+    time.sleep(1.0)
+    app.desktop.key("alt+F4")
+    code = app.wait_exit(30)
+    if code != 0:
+        raise dt.DesktopError(f"the program did not end with exit code 0 but {code}")
 
 
 def session(d, app, win):
@@ -60,19 +92,26 @@ def session(d, app, win):
     _, shown = app.wait_panel(win, lambda i: i.data != before and i.count(dt.is_black) >= 20, timeout=30)
     if not shown:
         raise dt.DesktopError("no verdict")
-    with open(f"/proc/{app.pid}/status") as f:
-        peak = next(int(line.split()[1]) for line in f if line.startswith("VmHWM:"))
-    d.key("alt+F4")
-    if app.wait_exit(30) != 0:
-        raise dt.DesktopError("the program did not end with exit code 0")
+    peak = peak_kib(app)
+    close(app)
     return peak
 
 
 def one_run(d, start, binary):
-    """(ms to the main window's paint, peak memory in MiB) of one start."""
+    """(ms to the main window's paint, peak memory in MiB) of one start of Calbirex."""
     app = start(binary)
-    took = main_window_painted(d, app)
+    took, _ = painted_at(d, app, MAIN_TITLE, is_white)
     return took * 1000, session(d, app, app.main_window()) / 1024
+
+
+def one_minimal_run(d, start, binary):
+    """The same figures for the minimal program, closed as soon as it is painted."""
+    app = start(binary)
+    took, win = painted_at(d, app, MINIMAL_TITLE, is_face)
+    peak = peak_kib(app)
+    d.activate(win)
+    close(app)
+    return took * 1000, peak / 1024
 
 
 def row(name, values):
@@ -83,22 +122,29 @@ def row(name, values):
 
 def main(argv):
     runs = int(argv[1]) if len(argv) > 1 else 5
-    for path in [LINUX, *WINDOWS.values()]:
+    for path in [*WINDOWS.values(), *MINIMAL.values()]:
         if not os.path.isfile(path):
-            print(f"missing {path}: scripts/build and scripts/build-windows build it", file=sys.stderr)
+            print(f"missing {path}: scripts/build-windows builds it", file=sys.stderr)
             return 2
+    linux = os.path.isfile(LINUX)
+    if not linux:
+        print(f"{LINUX} is missing (scripts/build builds it): the Linux build is left out", file=sys.stderr)
     dt.install_signal_exit()
     load_before = open("/proc/loadavg").read().split()[:3]
     results = {}
-    # One desktop per Windows triplet (each with its warm wineserver); the Linux build runs on
-    # each as well, taking turns with the Windows program, so both see the same load.
+    # One desktop per Windows triplet (each with its warm wineserver); the minimal Win32
+    # program and the Linux build run on each as well, taking turns with the Windows program,
+    # so that all see the same load.
     for triplet, exe in WINDOWS.items():
+        arch = triplet.split("-")[0]
         with WineDesktop(triplet) as d:
-            programs = ((f"calbirex.exe {triplet.split('-')[0]}", d.start, exe),
-                        ("calbirex (Linux, Qt)", lambda b: dt.Desktop.start(d, b), LINUX))
+            programs = [(f"calbirex.exe {arch}", one_run, d.start, exe),
+                        (f"minimal Win32 {arch}", one_minimal_run, d.start, MINIMAL[triplet])]
+            if linux:
+                programs.append(("calbirex (Linux, Qt)", one_run, lambda b: dt.Desktop.start(d, b), LINUX))
             for n in range(runs + 1):
-                for name, start, binary in programs:
-                    figures = one_run(d, start, binary)
+                for name, run, start, binary in programs:
+                    figures = run(d, start, binary)
                     if n:  # the first start of each warms the caches
                         results.setdefault(name, []).append(figures)
     load_after = open("/proc/loadavg").read().split()[:3]
@@ -106,7 +152,14 @@ def main(argv):
     print(f"{'':<22} | median / min / max      | median / min / max")
     for name, values in results.items():
         print(row(name, values))
-    print(f"runs: {runs} of each Windows program, {2 * runs} of the Linux one; load average before "
+    for triplet in WINDOWS:
+        arch = triplet.split("-")[0]
+        program = statistics.median(v[0] for v in results[f"calbirex.exe {arch}"])
+        floor = statistics.median(v[0] for v in results[f"minimal Win32 {arch}"])
+        print(f"calbirex.exe {arch} / minimal Win32 {arch}, medians of the main window painted: "
+              f"{program / floor:.2f}")
+    linux_runs = f", {2 * runs} of the Linux one" if linux else ""
+    print(f"runs: {runs} of each Windows program{linux_runs}; load average before "
           f"{' '.join(load_before)}, after {' '.join(load_after)} ({os.cpu_count()} cores)")
     return 0
 

@@ -103,8 +103,8 @@ def wait_for(predicate, timeout, what):
         time.sleep(POLL)
 
 
-def wine_env(command):
-    subprocess.run([WINE_ENV, command], check=True, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+def wine_env(command, *args):
+    subprocess.run([WINE_ENV, command, *args], check=True, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                    timeout=600)
 
 

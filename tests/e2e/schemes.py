@@ -168,8 +168,12 @@ def measure(d, binary, scale=1, shots=None, name=""):
         d.park_pointer()
 
     results = {}
-    results["label"] = text_contrast(d.capture(client_rect(d, win, LABEL, scale)))
-    results["button"] = text_contrast(d.capture(client_rect(d, win, BUTTON_CAPTION, scale)))
+    for what, rect in (("label", LABEL), ("button", BUTTON_CAPTION)):
+        # Painted and settled: a program under Wine may still be painting its new window.
+        img = d.painted(client_rect(d, win, rect, scale), colours=2, gap=0.2)
+        if img is None:
+            raise dt.DesktopError(f"the {what} was not painted")
+        results[what] = text_contrast(img)
     for typed, what in (("97", "verdict black"), ("4", "verdict red")):
         d.type(typed)
         if what == "verdict black":  # the field holds the typed number, not selected

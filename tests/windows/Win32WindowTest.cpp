@@ -2,12 +2,16 @@
 // real display under Wine: window styles and ownership, the focus rules of the field,
 // the guard around a failing click, the timer, and the message box answers.
 #include "MainSpF.h"
+#include "SplashU.h"
 #include "win32/Win32Peer.h"
 #include "../ProgramTexts.h"
 
 #include <gtest/gtest.h>
 
+#include <oleacc.h>
+
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <initializer_list>
 #include <vector>
@@ -319,6 +323,48 @@ TEST_F(Win32WindowTest, AFailingTimerEventReachesTheExceptionHandler)
     EXPECT_EQ(reported, "from the timer");
 }
 
+// What a screen reader reads of the splash, through MSAA in-process (the test program
+// win32_msaa reads the main window from another process).
+TEST_F(Win32WindowTest, TheSplashReadsAsAPictureAndTheAuthorsAddress)
+{
+    // {618736E0-3C3D-11CF-810C-00AA00389B71}, written here as MinGW's import library's may not match.
+    const GUID accessibleInterface = {0x618736E0, 0x3C3D, 0x11CF, {0x81, 0x0C, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
+    auto* splash = new TSplashF(Application);
+    splash->ShowSplash();
+    Pump(50);
+    struct Case {
+        const TControl* control;
+        long role;
+        String name;
+    };
+    const Case cases[] = {
+        {splash, ROLE_SYSTEM_CLIENT, "SplashF"},
+        {splash->Image1, ROLE_SYSTEM_GRAPHIC, ""},
+        {splash->Label1, ROLE_SYSTEM_STATICTEXT, splash->Label1->Caption()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control->Name());
+        IAccessible* object = nullptr;
+        ASSERT_EQ(AccessibleObjectFromWindow(HandleOf(c.control), static_cast<DWORD>(OBJID_CLIENT), accessibleInterface,
+                                             reinterpret_cast<void**>(&object)), S_OK);
+        VARIANT self;
+        self.vt = VT_I4;
+        self.lVal = CHILDID_SELF;
+        VARIANT role;
+        VariantInit(&role);
+        EXPECT_EQ(object->get_accRole(self, &role), S_OK);
+        EXPECT_EQ(role.lVal, c.role);
+        BSTR name = nullptr;
+        object->get_accName(self, &name);
+        EXPECT_EQ(name ? Narrow(std::wstring(name, SysStringLen(name))) : String(), c.name);
+        SysFreeString(name);
+        object->Release();
+    }
+    EXPECT_NE(splash->Label1->Caption().find('@'), String::npos) << "the line holds the author's address";
+    splash->Close();
+    delete splash;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -327,5 +373,10 @@ int main(int argc, char* argv[])
     TApplication app(argc, argv);
     Application->Initialize();
     Application->SetTitle("Calbirex");
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Ended at once, with the result: a slow exit through qemu-user (the 32-bit build) can take
+    // so long that Wine's server kills the process, and its exit code with it.
+    std::fflush(stdout);
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(result));
+    return result;
 }

@@ -1,7 +1,7 @@
 """End-to-end checks of the Windows build: calbirex.exe under Wine on the private X desktop
 of the Linux suite, with the Linux suite's own user checks where they apply, and the ones
 only a Windows program has: the hidden owner window that carries the taskbar button, the
-fixed dialog frame, the start show command (maximised, minimised).
+fixed dialog frame, a box minimised on its own, the start show command (maximised, minimised).
 
 Usage: e2e.py <triplet> <calbirex.exe> [author address the program was built with]
   triplet: x86_64-w64-mingw32 (runs under wine64) or i686-w64-mingw32 (the 32-bit loader,
@@ -183,6 +183,56 @@ def case_start_minimised(d, exe, case):
     close_started(d, app, win, case)
 
 
+def case_minimised_box(d, exe, case):
+    """A box minimised on its own (openbox offers Minimise on every window) is not lost. It
+    belongs to the main window, so openbox minimises the two together and activating the main
+    window brings both back, the box active. A window manager may also minimise the box alone
+    (openbox does so once the box no longer names its owner): activating and clicking the
+    blocked main window brings it back. Either way it answers Esc, and the program works on.
+    The box stays where it always was: centred on the screen, not over its owner."""
+    app = d.start(exe)
+    win = app.ready()
+    xd = d.xd
+    for alone in (False, True):
+        d.activate(win)  # after a box, once the main window is usable again
+        d.click(*app.client_point(win, dt.HELP_BUTTON))
+        box = app.window("Information", timeout=10)
+        transient = xd.cardinals(box, "WM_TRANSIENT_FOR")
+        case.check(transient == [win], "the box belongs to the main window (WM_TRANSIENT_FOR)",
+                   f"the box's WM_TRANSIENT_FOR is {transient}, expected the main window [{win}]")
+        place = d.frame_geometry(box)
+        fx, fy, fw, fh = place
+        case.check(abs(2 * fx + fw - SCREEN_W) <= 2 and abs(2 * fy + fh - SCREEN_H) <= 2,
+                   f"it is centred on the screen ({fw}x{fh} at {fx},{fy})",
+                   f"the box ({fw}x{fh}) is at {fx},{fy}: not centred on the {SCREEN_W}x{SCREEN_H} screen")
+        dt.wait_for(lambda: d.active_window() == box, 5, "the Information box taking the focus")
+        if alone:
+            d.x(["xprop", "-id", str(box), "-remove", "WM_TRANSIENT_FOR"])
+            time.sleep(0.3)  # for openbox to take it as a window of its own
+
+        d.x(["xdotool", "windowminimize", str(box)])
+        dt.wait_for(lambda: not xd.viewable(box), 5, "the box being minimised")
+        time.sleep(0.5)  # long enough for the program to have seen it
+        main_hidden = not xd.viewable(win)
+        case.check(main_hidden != alone,
+                   "the box was minimised from outside, " + ("alone" if alone else "the main window with it"),
+                   f"minimising the box {'also' if main_hidden else 'did not'} minimise the main window")
+        d.x(["xdotool", "windowactivate", str(win)], check=False)  # what a taskbar entry or Alt+Tab does
+        dt.wait_for(lambda: xd.viewable(win), 5, "the main window on screen")
+        time.sleep(1.0)  # for openbox to have put the frame back around it
+        d.click(*app.client_point(win, dt.INPUT_FIELD))
+        dt.wait_for(lambda: xd.viewable(box) and d.active_window() == box, 10,
+                    "the box coming back, active, once the main window was activated and clicked")
+        case.check(d.frame_geometry(box) == place, f"activating and clicking the main window brought it back, "
+                   f"active, where it was", f"the box came back at {d.frame_geometry(box)}, not at {place}")
+        d.key("Escape")
+        app.wait_gone("Information", timeout=5)
+        case.step("Esc closed it")
+    d.activate(win)
+    d.type("97")
+    suite.press_esegui(d, app, win, case, "97", suite.BLACK_TEXT)
+
+
 def case_help_keys(d, exe, case, address):
     """The help box's close box (Alt+F4 goes the same way: the window manager's close request)
     answers nothing and opens nothing; Y answers Yes and opens the mail link once."""
@@ -230,6 +280,7 @@ def main(argv):
         ("bad input", lambda d, c: suite.case_bad_input(d, exe, c)),
         ("help and mail link", lambda d, c: suite.case_help(d, exe, c, address)),
         ("help box: close box and Y", lambda d, c: case_help_keys(d, exe, c, address)),
+        ("minimised box", lambda d, c: case_minimised_box(d, exe, c)),
         ("closing", lambda d, c: suite.case_closing(d, exe, c)),
         # The time from the click to the verdict grows with the square of the text's length under
         # Wine (x86_64: 1.4 s for 10,002 characters, 64 s for 100,002; i686 through qemu: 39 s

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end tests of the Windows builds: each calbirex.exe under Wine on a private X desktop
-# (tests/windows/e2e.py), the 32-bit one through qemu-user where the kernel runs no i386 code.
+# (tests/windows/e2e.py), then its contrast under high-contrast schemes and at 192 dpi
+# (tests/windows/schemes.py), the 32-bit one through qemu-user where the kernel runs no i386 code.
 # Usage: tests/windows/run-e2e.sh [triplet...]   (both by default; build them with scripts/build-windows)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -17,5 +18,6 @@ for triplet; do
   # The address the program was built with: the mail link must carry it.
   address=$(sed -n 's/^CALBIREX_AUTHOR_EMAIL:[A-Z]*=//p' "$build/CMakeCache.txt")
   python3 -B "$root/tests/windows/e2e.py" "$triplet" "$exe" "$address" || status=1
+  python3 -B "$root/tests/windows/schemes.py" "$triplet" "$exe" || status=1
 done
 exit $status

@@ -5,6 +5,9 @@
 #   wine-env.sh prefix             creates the prefix when missing and prints its path
 #   wine-env.sh binfmt-on|off      registers / removes qemu-i386 for i386 programs (root)
 #   wine-env.sh start|stop         starts a lasting wineserver / ends it and every program in the prefix
+#   wine-env.sh dpi <dpi>          sets the screen's dpi (LogPixels) for the programs started next
+#   wine-env.sh run-at-dpi <dpi> <triplet> <exe> [args...]
+#                                  runs a program on a screen of that dpi, then sets 96 again
 #   wine-env.sh run <triplet> <exe> [args...]
 #                                  runs a program: x86_64 under wine64, i686 under the
 #                                  32-bit loader (through qemu-user where the kernel runs no i386 code)
@@ -100,6 +103,18 @@ cmd_stop() {
   "$wineserver" -w 2>/dev/null || true
 }
 
+# Wine reads the screen's dpi from LogPixels, in two places, when its server starts.
+cmd_dpi() {
+  local dpi=${1:?dpi: value missing}
+  cmd_prefix >/dev/null
+  local key
+  for key in 'HKCU\Control Panel\Desktop' 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts'; do
+    env -u DISPLAY -u WAYLAND_DISPLAY "$wine64" reg add "$key" /v LogPixels /t REG_DWORD /d "$dpi" /f \
+      </dev/null >/dev/null 2>&1 || die "could not set LogPixels in $key"
+  done
+  cmd_stop
+}
+
 cmd_run() {
   local triplet=${1:?run: triplet missing} exe=${2:?run: program missing}
   shift 2
@@ -141,6 +156,15 @@ case $command in
   binfmt-off) cmd_binfmt_off ;;
   start) cmd_start ;;
   stop) cmd_stop ;;
+  dpi) cmd_dpi "$@" ;;
+  run-at-dpi)
+    dpi=${1:?run-at-dpi: dpi missing}
+    shift
+    cmd_dpi "$dpi"
+    status=0
+    ( cmd_run "$@" ) || status=$?
+    cmd_dpi 96
+    exit $status ;;
   run) cmd_run "$@" ;;
   session) cmd_session "$@" ;;
   *) die "unknown command: $command" ;;

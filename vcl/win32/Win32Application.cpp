@@ -89,8 +89,8 @@ public:
             wchar_t path[MAX_PATH] = L"";
             GetModuleFileNameW(nullptr, path, MAX_PATH);
             const wchar_t* name = wcsrchr(path, L'\\') ? wcsrchr(path, L'\\') + 1 : path;
-            std::fprintf(stderr, "%s: cannot create windows: no display to show them on\n",
-                         Narrow(name).c_str());
+            const String line = Narrow(name) + ": cannot create windows: no display to show them on\n";
+            std::fputs(line.c_str(), stderr);
             std::exit(1);
         }
         theApplication = this;
@@ -197,12 +197,15 @@ HWND OwnerWindow()
 
 std::optional<TRect> ScreenRect(bool wholeDesktop)
 {
+    // In 96-dpi pixels, as the forms are placed.
+    RECT r{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     if (wholeDesktop) {
-        const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
-        const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
-        return Bounds(left, top, GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN));
+        r.left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+        r.top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+        r.right = r.left + GetSystemMetrics(SM_CXVIRTUALSCREEN);
+        r.bottom = r.top + GetSystemMetrics(SM_CYVIRTUALSCREEN);
     }
-    return Bounds(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    return ToLogical(r, SystemDpi());
 }
 
 std::unique_ptr<TApplicationPeer> CreateApplicationPeer(TApplication&, const std::vector<String>&)

@@ -2,26 +2,30 @@
 // our own that never takes the focus for TSpeedButton.
 #include "Win32Forms.h"
 
+#include <oleacc.h>
+
 namespace {
 
 constexpr int glyphSpacing = 4;  // between a TBitBtn's glyph and its caption
 
-// The glyph and the caption side by side, centred together in r; shifted by one
-// pixel right and down while the button is pressed.
+// The glyph and the caption side by side, centred together in r (device pixels of the
+// dpi); shifted by one logical pixel right and down while the button is pressed.
 void DrawContent(HDC dc, RECT r, const Win32Glyph& glyph, const std::wstring& caption, const TControl& control,
-                 bool pressed, bool disabled)
+                 bool pressed, bool disabled, UINT dpi)
 {
     if (pressed)
-        OffsetRect(&r, 1, 1);
-    const HGDIOBJ oldFont = SelectObject(dc, FontOf(*control.Font()));
+        OffsetRect(&r, ToDevice(1, dpi), ToDevice(1, dpi));
+    const HGDIOBJ oldFont = SelectObject(dc, FontOf(*control.Font(), dpi));
     SIZE text{};
     if (!caption.empty())
         GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &text);
-    const int glyphWidth = glyph.Empty() ? 0 : glyph.Size();
-    const int gap = glyphWidth > 0 && text.cx > 0 ? glyphSpacing : 0;
+    const int factor = PixelArtFactor(dpi);
+    const int glyphWidth = glyph.Empty() ? 0 : glyph.Size(factor);
+    const int gap = glyphWidth > 0 && text.cx > 0 ? ToDevice(glyphSpacing, dpi) : 0;
     int x = r.left + (r.right - r.left - (glyphWidth + gap + text.cx)) / 2;
     if (!glyph.Empty()) {
-        glyph.Draw(dc, x, r.top + (r.bottom - r.top - glyph.Size()) / 2, disabled);
+        glyph.Draw(dc, x, r.top + (r.bottom - r.top - glyphWidth) / 2, disabled, factor, PaintedRGB(clBtnFace),
+                   PaintedRGB(control.Font()->Color()));
         x += glyphWidth + gap;
     }
     if (!caption.empty()) {
@@ -45,6 +49,16 @@ public:
     {
         FGlyph.Load(glyph);
         this->Invalidate();
+    }
+
+    // A push button, named by the program or else by its caption.
+    Win32AccessibleFacts AccessibleFacts() const override
+    {
+        Win32AccessibleFacts facts = Base::AccessibleFacts();
+        facts.Role = ROLE_SYSTEM_PUSHBUTTON;
+        if (facts.Name.empty())
+            facts.Name = this->Text();
+        return facts;
     }
 
 protected:
@@ -107,10 +121,11 @@ private:
         DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH | (pressed ? DFCS_PUSHED | DFCS_FLAT : 0));
         if (pressed)
             FrameRect(dc, &r, BrushOf(clBtnShadow));
-        DrawContent(dc, r, FGlyph, Widen(Text()), *FControl, pressed, disabled);
+        const UINT dpi = Dpi();
+        DrawContent(dc, r, FGlyph, Widen(Text()), *FControl, pressed, disabled, dpi);
         if (focused) {
             RECT focus = r;
-            InflateRect(&focus, -3, -3);
+            InflateRect(&focus, -ToDevice(3, dpi), -ToDevice(3, dpi));
             DrawFocusRect(dc, &focus);
         }
     }
@@ -191,7 +206,7 @@ private:
         FillRect(dc, &r, BrushOf(clBtnFace));
         DrawEdge(dc, &r, FPressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
         if (FControl)
-            DrawContent(dc, r, FGlyph, L"", *FControl, FPressed, !IsWindowEnabled(FHandle));
+            DrawContent(dc, r, FGlyph, L"", *FControl, FPressed, !IsWindowEnabled(FHandle), Dpi());
         EndPaint(FHandle, &ps);
     }
 

@@ -1,5 +1,8 @@
 // The peers of labels, edit fields, panels and pictures, and the timer.
+#include "Win32Accessible.h"
 #include "Win32Forms.h"
+
+#include <oleacc.h>
 
 #include <map>
 
@@ -28,12 +31,23 @@ public:
         Invalidate();
     }
 
+    // Static text, named by its caption (the system's own proxy says "client" under Wine).
+    Win32AccessibleFacts AccessibleFacts() const override
+    {
+        Win32AccessibleFacts facts = Win32Control::AccessibleFacts();
+        facts.Role = ROLE_SYSTEM_STATICTEXT;
+        if (facts.Name.empty())
+            facts.Name = Text();
+        return facts;
+    }
+
     TSize TextExtent(const String& text) const override
     {
         if (!FControl)
             return {};
         const HDC dc = GetDC(FHandle);
-        const HGDIOBJ old = SelectObject(dc, FontOf(*FControl->Font()));
+        const UINT dpi = Dpi();
+        const HGDIOBJ old = SelectObject(dc, FontOf(*FControl->Font(), dpi));
         const std::wstring wide = Widen(text);
         SIZE size{};
         GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
@@ -41,7 +55,7 @@ public:
         GetTextMetricsW(dc, &metrics);
         SelectObject(dc, old);
         ReleaseDC(FHandle, dc);
-        return {size.cx, metrics.tmHeight};
+        return {ToLogicalCeil(size.cx, dpi), ToLogicalCeil(metrics.tmHeight, dpi)};
     }
 
 protected:
@@ -78,6 +92,16 @@ public:
     }
 
     void SelectAll() override { SendMessageW(FHandle, EM_SETSEL, 0, -1); }
+
+    // Editable text with the number as its value.
+    Win32AccessibleFacts AccessibleFacts() const override
+    {
+        Win32AccessibleFacts facts = Win32Control::AccessibleFacts();
+        facts.Role = ROLE_SYSTEM_TEXT;
+        facts.HasValue = true;
+        facts.Value = Text();
+        return facts;
+    }
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override
@@ -119,17 +143,34 @@ protected:
 };
 
 // A window the front paints (PaintRequested) and that never takes the focus by a click.
+// A screen reader reads it as the role given: a panel as static text whose value is its
+// caption (and hears when that changes), a picture as a graphic.
 // Base is the Win32Control (or Win32WinControl) of the peer interface.
 template <class Base>
 class Win32Painted : public Base {
 public:
-    Win32Painted(TControl& control, const TControl& parent) : Base(control)
+    Win32Painted(TControl& control, const TControl& parent, long role) : Base(control), FRole(role)
     {
         this->Create(ControlClass, WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, ParentHandle(parent));
     }
 
     String Text() const override { return FText; }
-    void SetText(const String& text) override { FText = text; }
+    void SetText(const String& text) override
+    {
+        if (text == FText)
+            return;
+        FText = text;
+        NotifyValueChanged(this->FHandle);
+    }
+
+    Win32AccessibleFacts AccessibleFacts() const override
+    {
+        Win32AccessibleFacts facts = Base::AccessibleFacts();
+        facts.Role = FRole;
+        facts.HasValue = FRole == ROLE_SYSTEM_STATICTEXT;
+        facts.Value = FText;
+        return facts;
+    }
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override
@@ -141,7 +182,7 @@ protected:
             PAINTSTRUCT ps;
             const HDC dc = BeginPaint(this->FHandle, &ps);
             if (this->FControl) {
-                Win32Canvas canvas(dc, *this->FControl);
+                Win32Canvas canvas(dc, *this->FControl, this->Dpi());
                 this->FControl->PaintRequested(canvas);
             }
             EndPaint(this->FHandle, &ps);
@@ -154,7 +195,8 @@ protected:
     }
 
 private:
-    String FText;  // what a screen reader would read out; the front paints the caption
+    long FRole;
+    String FText;  // what a screen reader reads out; the front paints the caption
 };
 
 // A thread timer: SetTimer with a timer procedure, found again by its id.
@@ -215,12 +257,12 @@ std::unique_ptr<TEditPeer> CreateEditPeer(TEdit& edit, TControl& parent)
 
 std::unique_ptr<TWinControlPeer> CreatePanelPeer(TPanel& panel, TControl& parent)
 {
-    return std::make_unique<Win32Painted<Win32WinControl<TWinControlPeer>>>(panel, parent);
+    return std::make_unique<Win32Painted<Win32WinControl<TWinControlPeer>>>(panel, parent, ROLE_SYSTEM_STATICTEXT);
 }
 
 std::unique_ptr<TControlPeer> CreateImagePeer(TImage& image, TControl& parent)
 {
-    return std::make_unique<Win32Painted<Win32Control<TControlPeer>>>(image, parent);
+    return std::make_unique<Win32Painted<Win32Control<TControlPeer>>>(image, parent, ROLE_SYSTEM_GRAPHIC);
 }
 
 std::unique_ptr<TTimerPeer> CreateTimerPeer(TTimer& timer)

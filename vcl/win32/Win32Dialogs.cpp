@@ -5,14 +5,24 @@
 // sees the box before it is first drawn: it puts it where the front says, writes the front's
 // captions on the buttons, and subclasses it so that Esc gives the front's answer and
 // the close box (or Alt+F4) closes it without choosing.
+//
+// The box has an owner (the active form, the main form, or the application's hidden
+// window), so that the system leads a user from the blocked owner to its box. A window
+// manager may still minimise the box on its own (under Wine, openbox offers that on every
+// window); a click on a blocked window of the program then brings it back.
 #include "Win32Peer.h"
 
+#include "../Forms.h"
+
+#include <new>
 #include <vector>
 
 namespace {
 
 const wchar_t* const OriginalProcProperty = L"CalbirexBoxProc";
 const wchar_t* const EscapeProperty = L"CalbirexBoxEscape";
+// Set while the box is not active: it may have been minimised on the X side meanwhile.
+const wchar_t* const LeftProperty = L"CalbirexBoxLeft";
 
 int IdOf(TModalResult result)
 {
@@ -42,10 +52,15 @@ TModalResult ResultOf(int id)
     }
 }
 
-// The box being opened by the innermost RunMessageBox.
-const TMessageBox* opening = nullptr;
+// A box shown by RunMessageBox; a box opened while another is open is the inner one.
+struct OpenBox {
+    const TMessageBox& Description;
+    OpenBox* Outer;
+    HWND Box = nullptr;  // known from its first activation on
+};
+OpenBox* innermost = nullptr;
 
-// The box's window procedure (and the hook below) call no front code and are noexcept:
+// The box's window procedure and the hooks below call no front code and are noexcept:
 // nothing leaves them.
 LRESULT CALLBACK BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) noexcept
 {
@@ -61,10 +76,13 @@ LRESULT CALLBACK BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) n
             EndDialog(box, id);
         return 0;
     }
+    if (message == WM_ACTIVATE && LOWORD(wParam) == WA_INACTIVE)
+        SetPropW(box, LeftProperty, box);
     if (message == WM_NCDESTROY) {
         SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
         RemovePropW(box, OriginalProcProperty);
         RemovePropW(box, EscapeProperty);
+        RemovePropW(box, LeftProperty);
     }
     return CallWindowProcW(original, box, message, wParam, lParam);
 }
@@ -90,35 +108,111 @@ void Prepare(HWND box, const TMessageBox& description) noexcept
     SetWindowPos(box, nullptr, place.Left, place.Top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-LRESULT CALLBACK OpeningHook(int code, WPARAM wParam, LPARAM lParam) noexcept
+// Shows the box again, active. A box the window manager minimised on its own (openbox
+// offers that on every window under Wine) is minimised on the X side only: a box has no
+// minimise box, so Wine keeps it shown, and merely no longer active, or even active again
+// when the blocked window was activated. So a box that has been left since it was last
+// active is hidden and shown again, which maps it anew; one never left stays as it is.
+void BringBack(HWND box) noexcept
 {
-    if (code == HCBT_ACTIVATE && opening) {
+    if (IsIconic(box)) {
+        ShowWindow(box, SW_RESTORE);
+    } else if (GetPropW(box, LeftProperty)) {
+        ShowWindow(box, SW_HIDE);
+        ShowWindow(box, SW_SHOW);
+    }
+    RemovePropW(box, LeftProperty);
+    SetForegroundWindow(box);
+}
+
+// The CBT hook, while a box is open: prepares the box when it is first activated, and
+// keeps it when a form that owns it is destroyed (the form's windows would take it along).
+LRESULT CALLBACK BoxHook(int code, WPARAM wParam, LPARAM lParam) noexcept
+{
+    if (code == HCBT_ACTIVATE && innermost && !innermost->Box) {
         const auto box = reinterpret_cast<HWND>(wParam);
         wchar_t className[16] = {};
         GetClassNameW(box, className, 16);
         if (std::wstring(className) == L"#32770") {
-            const TMessageBox* description = opening;
-            opening = nullptr;  // the first dialog activated is ours; later activations are not
-            Prepare(box, *description);
+            innermost->Box = box;  // the first dialog activated is ours; later activations are not
+            Prepare(box, innermost->Description);
         }
+    } else if (code == HCBT_DESTROYWND) {
+        for (OpenBox* open = innermost; open; open = open->Outer)
+            if (open->Box && GetWindow(open->Box, GW_OWNER) == reinterpret_cast<HWND>(wParam))
+                SetWindowLongPtrW(open->Box, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(OwnerWindow()));
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// The mouse hook, while a box is open: a press on a window the box blocks (the system
+// answers it with HTERROR) brings the box back.
+LRESULT CALLBACK BlockedClickHook(int code, WPARAM wParam, LPARAM lParam) noexcept
+{
+    if (code == HC_ACTION && innermost && innermost->Box) {
+        const auto* mouse = reinterpret_cast<const MOUSEHOOKSTRUCT*>(lParam);
+        const bool press = wParam == WM_LBUTTONDOWN || wParam == WM_RBUTTONDOWN || wParam == WM_MBUTTONDOWN
+            || wParam == WM_NCLBUTTONDOWN || wParam == WM_NCRBUTTONDOWN || wParam == WM_NCMBUTTONDOWN;
+        if (press && mouse->wHitTestCode == static_cast<UINT>(HTERROR))
+            BringBack(innermost->Box);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// While the box is open the rest of the program is blocked: the system disables the
+// box's owner, this every other window of the program.
+struct Blocked {
+    HWND Owner;
+    std::vector<HWND> Windows;
+};
+
+BOOL CALLBACK Block(HWND window, LPARAM data) noexcept
+{
+    auto& blocked = *reinterpret_cast<Blocked*>(data);
+    if (window == blocked.Owner || !IsWindowEnabled(window))
+        return TRUE;
+    try {
+        blocked.Windows.push_back(window);
+    } catch (const std::bad_alloc&) {
+        return TRUE;  // a window that could not be noted for enabling again stays enabled
+    }
+    EnableWindow(window, FALSE);
+    return TRUE;
+}
+
+// The owner: the window the box is opened from (the active one), otherwise the main form
+// when it is shown, otherwise the application's hidden window.
+HWND ChooseOwner()
+{
+    if (const HWND active = GetActiveWindow(); active && IsWindowVisible(active))
+        return active;
+    if (Application)
+        if (const Win32Window* main = Win32Window::Of(Application->MainForm()); main && IsWindowVisible(main->Handle()))
+            return main->Handle();
+    return OwnerWindow();
 }
 
 } // namespace
 
 TModalResult RunMessageBox(const TMessageBox& box)
 {
-    UINT type = MB_TASKMODAL | MB_SETFOREGROUND | (box.Type == mtError ? MB_ICONERROR : MB_ICONINFORMATION);
+    UINT type = MB_APPLMODAL | MB_SETFOREGROUND | (box.Type == mtError ? MB_ICONERROR : MB_ICONINFORMATION);
     type |= box.Buttons == mbxYesNo ? MB_YESNO : MB_OK;
 
-    const TMessageBox* outer = opening;
-    opening = &box;
-    const HHOOK hook = SetWindowsHookExW(WH_CBT, OpeningHook, nullptr, GetCurrentThreadId());
-    // No owner: with MB_TASKMODAL the box disables every window of the program.
-    const int id = MessageBoxW(nullptr, Widen(box.Text).c_str(), Widen(box.Title).c_str(), type);
+    Blocked blocked{ChooseOwner(), {}};
+    EnumThreadWindows(GetCurrentThreadId(), Block, reinterpret_cast<LPARAM>(&blocked));
+    OpenBox open{box, innermost};
+    innermost = &open;
+    const HHOOK hook = SetWindowsHookExW(WH_CBT, BoxHook, nullptr, GetCurrentThreadId());
+    const HHOOK mouseHook = SetWindowsHookExW(WH_MOUSE, BlockedClickHook, nullptr, GetCurrentThreadId());
+    const int id = MessageBoxW(blocked.Owner, Widen(box.Text).c_str(), Widen(box.Title).c_str(), type);
+    if (mouseHook)
+        UnhookWindowsHookEx(mouseHook);
     if (hook)
         UnhookWindowsHookEx(hook);
-    opening = outer;
+    innermost = open.Outer;
+    for (auto window = blocked.Windows.rbegin(); window != blocked.Windows.rend(); ++window)
+        if (IsWindow(*window))
+            EnableWindow(*window, TRUE);
     return ResultOf(id);
 }

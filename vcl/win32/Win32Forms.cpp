@@ -7,6 +7,7 @@ Win32Form::Win32Form(TForm& form) : Win32WinControl(form)
     // of its own, and they go with the program.
     Create(FormClass, WS_POPUP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU,
            WS_EX_DLGMODALFRAME, OwnerWindow());
+    FDpi = WindowDpi(FHandle);
 }
 
 TRect Win32Form::BoundsRect() const
@@ -14,14 +15,14 @@ TRect Win32Form::BoundsRect() const
     RECT r{};
     GetClientRect(FHandle, &r);
     MapWindowPoints(FHandle, HWND_DESKTOP, reinterpret_cast<POINT*>(&r), 2);
-    return {r.left, r.top, r.right, r.bottom};
+    return ToLogical(r, FDpi);
 }
 
 void Win32Form::SetBounds(const TRect& bounds)
 {
-    RECT r{bounds.Left, bounds.Top, bounds.Right, bounds.Bottom};
-    AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongW(FHandle, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongW(FHandle, GWL_EXSTYLE)));
+    // The screen too is measured in 96-dpi pixels (ScreenRect), so a centred form stays centred.
+    RECT r = ToDevice(bounds, FDpi);
+    AdjustWindowRectForDpi(r, FHandle, FDpi);
     SetWindowPos(FHandle, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -121,6 +122,14 @@ void Win32Form::PaintNow()
     GdiFlush();
 }
 
+Win32AccessibleFacts Win32Form::AccessibleFacts() const
+{
+    Win32AccessibleFacts facts = Win32Control::AccessibleFacts();
+    if (facts.Name.empty())
+        facts.Name = Text();
+    return facts;
+}
+
 void Win32Form::RestoreFocus()
 {
     const bool usable = FFocus && IsWindow(FFocus) && IsChild(FHandle, FFocus) && IsWindowVisible(FFocus)
@@ -134,7 +143,7 @@ void Win32Form::Paint()
     PAINTSTRUCT ps;
     const HDC dc = BeginPaint(FHandle, &ps);
     if (FControl) {
-        Win32Canvas canvas(dc, *FControl);
+        Win32Canvas canvas(dc, *FControl, FDpi);
         FControl->PaintRequested(canvas);
     }
     EndPaint(FHandle, &ps);
@@ -164,10 +173,43 @@ LRESULT Win32Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_PAINT:
         Paint();
         return 0;
+    case WM_DPICHANGED:
+        DpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return 0;
     default:
         break;
     }
     return Win32Control::HandleMessage(message, wParam, lParam);
+}
+
+namespace {
+
+using ControlBounds = std::vector<std::pair<TControlPeer*, TRect>>;
+
+BOOL CALLBACK CollectBounds(HWND child, LPARAM list)
+{
+    if (auto* peer = dynamic_cast<TControlPeer*>(Win32Window::FromHandle(child)))
+        reinterpret_cast<ControlBounds*>(list)->emplace_back(peer, peer->BoundsRect());
+    return TRUE;
+}
+
+} // namespace
+
+void Win32Form::DpiChanged(UINT dpi, const RECT& suggested)
+{
+    if (dpi == 0)
+        return;
+    // Every control's bounds in 96-dpi pixels, read at the old dpi before anything moves.
+    ControlBounds controls;
+    EnumChildWindows(FHandle, CollectBounds, reinterpret_cast<LPARAM>(&controls));
+    FDpi = dpi;
+    SetWindowPos(FHandle, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    for (auto& [peer, bounds] : controls) {
+        peer->SetBounds(bounds);
+        peer->FontChanged();
+    }
+    RedrawWindow(FHandle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 std::unique_ptr<TFormPeer> CreateFormPeer(TForm& form)

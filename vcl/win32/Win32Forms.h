@@ -22,9 +22,13 @@ public:
     void Activate() override;
     TWinControl* FocusedControl() const override;
     void PaintNow() override;
+    // Named after its caption, unless the program gave it a name.
+    Win32AccessibleFacts AccessibleFacts() const override;
 
     // The child that has, or gets, the focus when the form is active.
     void Remember(HWND child) { FFocus = child; }
+    // The dpi the form and its controls are laid out for.
+    UINT FormDpi() const { return FDpi; }
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -34,7 +38,10 @@ private:
     void RestoreFocus();
     void Paint();
     void ShowNow(int command);
+    // Moved to a screen of another scale: the suggested place, everything laid out again.
+    void DpiChanged(UINT dpi, const RECT& suggested);
 
     bool FMainWindow = false;
     HWND FFocus = nullptr;
+    UINT FDpi = LogicalDpi;
 };

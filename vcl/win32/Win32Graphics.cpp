@@ -21,6 +21,11 @@ TRGB Painted(TColor color)
 
 } // namespace
 
+TRGB PaintedRGB(TColor color)
+{
+    return Painted(color);
+}
+
 COLORREF PaintedColor(TColor color)
 {
     const TRGB rgb = Painted(color);
@@ -37,14 +42,49 @@ HBRUSH BrushOf(TColor color)
     return brush;
 }
 
-HFONT FontOf(const TFont& font)
+namespace {
+
+HFONT MakeFont(const String& name, int height, bool bold)
 {
-    static std::map<std::tuple<String, int, bool>, HFONT> fonts;
-    HFONT& handle = fonts[{font.Name(), font.Height(), font.Bold()}];
-    if (!handle)
-        handle = CreateFontW(font.Height(), 0, 0, 0, font.Bold() ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
-                             DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                             DEFAULT_PITCH | FF_DONTCARE, Widen(font.Name()).c_str());
+    return CreateFontW(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                       Widen(name).c_str());
+}
+
+// Whether GDI gave a bitmap font: it has only its own few sizes.
+bool IsBitmapFont(HFONT font)
+{
+    const HDC dc = GetDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return (metrics.tmPitchAndFamily & (TMPF_VECTOR | TMPF_TRUETYPE)) == 0;
+}
+
+// The outline font drawn after a bitmap font, shipped with Windows since 2000.
+String OutlineFontFor(const String& name)
+{
+    return name == "MS Sans Serif" ? String("Microsoft Sans Serif") : name;
+}
+
+} // namespace
+
+HFONT FontOf(const TFont& font, UINT dpi)
+{
+    static std::map<std::tuple<String, int, bool, UINT>, HFONT> fonts;
+    HFONT& handle = fonts[{font.Name(), font.Height(), font.Bold(), dpi}];
+    if (!handle) {
+        const int height = ToDevice(font.Height(), dpi);
+        handle = MakeFont(font.Name(), height, font.Bold());
+        // At 96 dpi the classic font keeps its classic look; scaled, a bitmap font would
+        // come at its nearest own size, so its outline cousin takes the exact height.
+        if (dpi != LogicalDpi && OutlineFontFor(font.Name()) != font.Name() && IsBitmapFont(handle)) {
+            DeleteObject(handle);
+            handle = MakeFont(OutlineFontFor(font.Name()), height, font.Bold());
+        }
+    }
     return handle;
 }
 
@@ -108,8 +148,9 @@ private:
     int FStride = 0;
 };
 
-// A top-down 32-bit DIB of width x height pixels (0x00RRGGBB each) drawn at x, y with a raster operation.
-void DrawPixels(HDC dc, int x, int y, int width, int height, const std::uint32_t* pixels, DWORD rop)
+// A top-down 32-bit DIB of width x height pixels (0x00RRGGBB each) drawn at x, y with a raster
+// operation, each pixel enlarged to factor x factor.
+void DrawPixels(HDC dc, int x, int y, int width, int height, int factor, const std::uint32_t* pixels, DWORD rop)
 {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -118,7 +159,10 @@ void DrawPixels(HDC dc, int x, int y, int width, int height, const std::uint32_t
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    StretchDIBits(dc, x, y, width, height, 0, 0, width, height, pixels, &info, DIB_RGB_COLORS, rop);
+    // Each pixel becomes a whole block: no smoothing, no colour mixed in.
+    const int oldMode = SetStretchBltMode(dc, COLORONCOLOR);
+    StretchDIBits(dc, x, y, width * factor, height * factor, 0, 0, width, height, pixels, &info, DIB_RGB_COLORS, rop);
+    SetStretchBltMode(dc, oldMode);
 }
 
 } // namespace
@@ -141,24 +185,28 @@ bool ReadBitmapResource(const String& name, TBitmap& bitmap)
     return true;
 }
 
-void Win32Glyph::Draw(HDC dc, int x, int y, bool disabled) const
+void Win32Glyph::Draw(HDC dc, int x, int y, bool disabled, int factor, TRGB face, TRGB text) const
 {
     if (FGlyph.Empty())
         return;
     const TGlyphImage& image = FGlyph.Image(disabled);
     // The mask keeps the background where the glyph is transparent (white there, black
-    // elsewhere), then the colours, black where transparent, go over it.
+    // elsewhere), then the colours, black where transparent, go over it, the outline
+    // readable on the face.
     std::vector<std::uint32_t> mask(image.Mask.size());
-    std::transform(image.Mask.begin(), image.Mask.end(), mask.begin(),
-                   [](bool transparent) { return transparent ? 0xFFFFFFu : 0u; });
-    DrawPixels(dc, x, y, image.Width, image.Height, mask.data(), SRCAND);
-    DrawPixels(dc, x, y, image.Width, image.Height, image.Pixels.data(), SRCPAINT);
+    std::vector<std::uint32_t> colours(image.Pixels.size());
+    for (std::size_t i = 0; i < mask.size(); ++i) {
+        mask[i] = image.Mask[i] ? 0xFFFFFFu : 0u;
+        colours[i] = image.Mask[i] ? image.Pixels[i] : GlyphPixel(image.Pixels[i], face, text);
+    }
+    DrawPixels(dc, x, y, image.Width, image.Height, factor, mask.data(), SRCAND);
+    DrawPixels(dc, x, y, image.Width, image.Height, factor, colours.data(), SRCPAINT);
 }
 
 // ---- the canvas ----------------------------------------------------------------------
 
-Win32Canvas::Win32Canvas(HDC dc, const TControl& control)
-    : FDC(dc), FOldFont(SelectObject(dc, FontOf(*control.Font())))
+Win32Canvas::Win32Canvas(HDC dc, const TControl& control, UINT dpi)
+    : FDC(dc), FDpi(dpi), FOldFont(SelectObject(dc, FontOf(*control.Font(), dpi)))
 {
 }
 
@@ -169,7 +217,7 @@ Win32Canvas::~Win32Canvas()
 
 void Win32Canvas::FillRect(const TRect& rect, TColor color)
 {
-    const RECT r{rect.Left, rect.Top, rect.Right, rect.Bottom};
+    const RECT r = ToDevice(rect, FDpi);
     ::FillRect(FDC, &r, BrushOf(color));
 }
 
@@ -178,17 +226,18 @@ int Win32Canvas::TextWidth(const String& text)
     const std::wstring wide = Widen(text);
     SIZE size{};
     GetTextExtentPoint32W(FDC, wide.c_str(), static_cast<int>(wide.size()), &size);
-    return size.cx;
+    return ToLogicalCeil(size.cx, FDpi);
 }
 
 void Win32Canvas::TextRect(const TRect& clip, const TRect& box, const String& text, TColor color)
 {
     const std::wstring wide = Widen(text);
     const int saved = SaveDC(FDC);
-    IntersectClipRect(FDC, clip.Left, clip.Top, clip.Right, clip.Bottom);
+    const RECT c = ToDevice(clip, FDpi);
+    IntersectClipRect(FDC, c.left, c.top, c.right, c.bottom);
     SetBkMode(FDC, TRANSPARENT);
     SetTextColor(FDC, PaintedColor(color));
-    RECT r{box.Left, box.Top, box.Right, box.Bottom};
+    RECT r = ToDevice(box, FDpi);
     DrawTextW(FDC, wide.c_str(), static_cast<int>(wide.size()), &r,
               DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
     RestoreDC(FDC, saved);
@@ -199,10 +248,12 @@ void Win32Canvas::Draw(int x, int y, const TBitmap& bitmap)
     StretchDraw(Bounds(x, y, bitmap.Width(), bitmap.Height()), bitmap);
 }
 
-void Win32Canvas::StretchDraw(const TRect& rect, const TBitmap& bitmap)
+void Win32Canvas::StretchDraw(const TRect& logical, const TBitmap& bitmap)
 {
     if (bitmap.Empty())
         return;
+    const RECT device = ToDevice(logical, FDpi);
+    const TRect rect{device.left, device.top, device.right, device.bottom};
     struct {
         BITMAPINFOHEADER header;
         RGBQUAD colours[256];

@@ -3,6 +3,7 @@
 // peer with its window procedure, text and colour conversions, fonts and brushes.
 
 #include "../backend/Peers.h"
+#include "Win32Dpi.h"
 
 #include <windows.h>
 
@@ -21,11 +22,13 @@ String WindowText(HWND window);
 // front's rule (ColorToRGB in Graphics.h). Every colour the backend paints with itself goes
 // through here; nothing else reads the scheme (GetSysColor).
 COLORREF PaintedColor(TColor color);
+TRGB PaintedRGB(TColor color);
 // A solid brush of that colour; brushes are kept for the life of the program.
 HBRUSH BrushOf(TColor color);
-// The font as GDI makes it ("MS Sans Serif", a negative height in pixels, bold or not);
-// fonts are kept for the life of the program.
-HFONT FontOf(const TFont& font);
+// The font as GDI makes it for a dpi: its name, its height in 96-dpi pixels scaled to the
+// dpi, bold or not. A bitmap font that has no such size ("MS Sans Serif" beyond 96 dpi) is
+// replaced by the outline font of its design. Fonts are kept for the life of the program.
+HFONT FontOf(const TFont& font, UINT dpi);
 
 // ---- the program's windows ------------------------------------------------------
 
@@ -57,6 +60,14 @@ private:
 
 class Win32Form;
 
+// What a peer tells a screen reader (Win32Accessible.h); an empty field keeps the system's answer.
+struct Win32AccessibleFacts {
+    long Role = 0;  // ROLE_SYSTEM_...; 0: the system's
+    String Name;
+    bool HasValue = false;
+    String Value;
+};
+
 // The window behind a peer. Every window of ours, of our own classes or of a system
 // class (STATIC, EDIT, BUTTON) that we subclass, goes through one window procedure. It
 // calls the front only through its entry points, which guard themselves; the procedure
@@ -78,6 +89,12 @@ public:
 
     // Makes this window its form's focused control, and gives it the focus when the form is active.
     void FocusWindow();
+
+    // The dpi this window is laid out for: its form's.
+    UINT Dpi() const;
+
+    // Its name, role and value for screen readers.
+    virtual Win32AccessibleFacts AccessibleFacts() const { return {}; }
 
 protected:
     explicit Win32Window(TControl& control) : FControl(&control) {}
@@ -121,16 +138,19 @@ public:
 
     void Detach() override { FControl = nullptr; }
     void SetName(const String& name) override { FName = name; }
+    // Bounds in 96-dpi pixels; the window itself in the pixels of its dpi.
     TRect BoundsRect() const override
     {
         RECT r{};
         GetWindowRect(FHandle, &r);
         MapWindowPoints(HWND_DESKTOP, GetParent(FHandle), reinterpret_cast<POINT*>(&r), 2);
-        return {r.left, r.top, r.right, r.bottom};
+        return ToLogical(r, Dpi());
     }
-    void SetBounds(const TRect& r) override
+    void SetBounds(const TRect& bounds) override
     {
-        SetWindowPos(FHandle, nullptr, r.Left, r.Top, r.Width(), r.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+        const RECT r = ToDevice(bounds, Dpi());
+        SetWindowPos(FHandle, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
     }
     bool Visible() const override { return (GetWindowLongW(FHandle, GWL_STYLE) & WS_VISIBLE) != 0; }
     void SetVisible(bool visible) override { ShowWindow(FHandle, visible ? SW_SHOWNA : SW_HIDE); }
@@ -144,6 +164,13 @@ public:
     void SetAccessibleName(const String& name) override { FAccessibleName = name; }
     String Text() const override { return WindowText(FHandle); }
     void SetText(const String& text) override { SetWindowTextW(FHandle, Widen(text).c_str()); }
+
+    Win32AccessibleFacts AccessibleFacts() const override
+    {
+        Win32AccessibleFacts facts;
+        facts.Name = FAccessibleName;
+        return facts;
+    }
 
 protected:
     String FName;
@@ -161,10 +188,11 @@ public:
     void SetTabStop(bool) override {}  // the front walks Tab (TForm::KeyPressed); Windows needs no more
 };
 
-// The canvas of one paint of a control: its device context, in the control's font.
+// The canvas of one paint of a control: its device context, in the control's font. The
+// front paints in 96-dpi pixels; the canvas scales them to the dpi, pictures smoothly.
 class Win32Canvas : public TCanvas {
 public:
-    Win32Canvas(HDC dc, const TControl& control);
+    Win32Canvas(HDC dc, const TControl& control, UINT dpi);
     ~Win32Canvas() override;
 
     void FillRect(const TRect& rect, TColor color) override;
@@ -177,6 +205,7 @@ public:
 
 private:
     HDC FDC;
+    UINT FDpi;
     HGDIOBJ FOldFont;
 };
 
@@ -185,9 +214,12 @@ class Win32Glyph {
 public:
     void Load(const TGlyph& glyph) { FGlyph = glyph; }
     bool Empty() const { return FGlyph.Empty(); }
-    int Size() const { return FGlyph.Empty() ? 0 : FGlyph.Images[0].Width; }
-    // Draws the normal image, or the disabled one when there is one, with its top-left at x, y.
-    void Draw(HDC dc, int x, int y, bool disabled) const;
+    // The side of the square image as drawn: enlarged pixel by pixel by a whole factor.
+    int Size(int factor) const { return FGlyph.Empty() ? 0 : FGlyph.Images[0].Width * factor; }
+    // Draws the normal image, or the disabled one when there is one, with its top-left at x, y
+    // (device pixels), each pixel a factor x factor block, its outline readable on the face
+    // (GlyphPixel in Graphics.h).
+    void Draw(HDC dc, int x, int y, bool disabled, int factor, TRGB face, TRGB text) const;
 
 private:
     TGlyph FGlyph;

@@ -1,5 +1,6 @@
 // The window behind every peer: creation, subclassing, the one window procedure,
 // focus bookkeeping and the messages a parent passes on to its children.
+#include "Win32Accessible.h"
 #include "Win32Forms.h"
 
 #include <vector>
@@ -222,6 +223,12 @@ LRESULT Win32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_PAINT:
         ApplyFont();
         break;
+    case WM_GETOBJECT: {
+        LRESULT result = 0;
+        if (AnswerAccessibilityRequest(FHandle, wParam, lParam, result))
+            return result;
+        break;
+    }
     case WM_KEYDOWN:
         if (KeyToWindow(wParam))
             return 0;
@@ -241,7 +248,7 @@ void Win32Window::ApplyFont()
 {
     if (!FSystemProc || !FControl)
         return;
-    const HFONT font = FontOf(*FControl->Font());
+    const HFONT font = FontOf(*FControl->Font(), Dpi());
     if (font != FFont) {
         FFont = font;
         SendMessageW(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
@@ -263,6 +270,12 @@ HWND ParentHandle(const TControl& parent)
 {
     const Win32Window* window = Win32Window::Of(&parent);
     return window ? window->Handle() : nullptr;
+}
+
+UINT Win32Window::Dpi() const
+{
+    const Win32Form* form = Form();
+    return form ? form->FormDpi() : WindowDpi(FHandle);
 }
 
 void Win32Window::FocusWindow()

@@ -1,0 +1,289 @@
+// A screen reader's view of the running program, through MSAA (oleacc) from another process:
+// starts calbirex.exe, prints the splash's tree if it catches it, then the name, role and value of
+// the main window's client area and of each control, checks them, runs a check of 97 and waits for the result panel's value-change
+// event, then prints and checks again. Exit code 0 when everything was as expected.
+// Usage: msaa_client <calbirex.exe>
+#include <windows.h>
+
+#include <oleacc.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// {618736E0-3C3D-11CF-810C-00AA00389B71}: MinGW's import library's IID_IAccessible gives
+// E_NOINTERFACE under Wine, so it is written here.
+constexpr GUID AccessibleInterface = {0x618736E0, 0x3C3D, 0x11CF, {0x81, 0x0C, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
+
+std::string Utf8(const std::wstring& text)
+{
+    if (text.empty())
+        return {};
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+std::string RoleName(long role)
+{
+    switch (role) {
+    case ROLE_SYSTEM_CLIENT: return "client";
+    case ROLE_SYSTEM_WINDOW: return "window";
+    case ROLE_SYSTEM_STATICTEXT: return "static text";
+    case ROLE_SYSTEM_TEXT: return "editable text";
+    case ROLE_SYSTEM_PUSHBUTTON: return "push button";
+    case ROLE_SYSTEM_GRAPHIC: return "graphic";
+    default: return "role " + std::to_string(role);
+    }
+}
+
+struct Node {
+    HWND Window = nullptr;
+    std::string Name, Value;
+    long Role = 0;
+    bool Read = false;
+};
+
+std::wstring Take(BSTR text)
+{
+    std::wstring out = text ? std::wstring(text, SysStringLen(text)) : std::wstring();
+    SysFreeString(text);
+    return out;
+}
+
+Node Read(HWND window)
+{
+    Node node;
+    node.Window = window;
+    IAccessible* acc = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(window, OBJID_CLIENT, AccessibleInterface, reinterpret_cast<void**>(&acc)))
+        || !acc)
+        return node;
+    VARIANT self;
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR text = nullptr;
+    if (SUCCEEDED(acc->get_accName(self, &text)))
+        node.Name = Utf8(Take(text));
+    text = nullptr;
+    if (SUCCEEDED(acc->get_accValue(self, &text)))
+        node.Value = Utf8(Take(text));
+    VARIANT role;
+    VariantInit(&role);
+    if (SUCCEEDED(acc->get_accRole(self, &role)) && role.vt == VT_I4)
+        node.Role = role.lVal;
+    VariantClear(&role);
+    acc->Release();
+    node.Read = true;
+    return node;
+}
+
+BOOL CALLBACK AddChild(HWND child, LPARAM list)
+{
+    reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
+    return TRUE;
+}
+
+std::vector<Node> Tree(HWND main)
+{
+    std::vector<Node> tree{Read(main)};
+    std::vector<HWND> children;
+    EnumChildWindows(main, AddChild, reinterpret_cast<LPARAM>(&children));
+    for (HWND child : children)
+        tree.push_back(Read(child));
+    return tree;
+}
+
+void Print(const char* title, const std::vector<Node>& tree)
+{
+    std::printf("%s\n", title);
+    for (std::size_t i = 0; i < tree.size(); ++i)
+        std::printf("%s%-13s \"%s\"  value \"%s\"\n", i == 0 ? "  " : "    ", RoleName(tree[i].Role).c_str(),
+                    tree[i].Name.c_str(), tree[i].Value.c_str());
+    std::fflush(stdout);
+}
+
+int failures = 0;
+
+void Expect(bool ok, const std::string& what)
+{
+    std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
+    if (!ok)
+        ++failures;
+}
+
+const Node* Named(const std::vector<Node>& tree, const std::string& name)
+{
+    for (const Node& node : tree)
+        if (node.Name == name)
+            return &node;
+    return nullptr;
+}
+
+struct Expected {
+    const char* Name;
+    long Role;
+    const char* Value;  // null: any
+};
+
+void Check(const std::vector<Node>& tree, const std::vector<Expected>& expected)
+{
+    for (const Expected& e : expected) {
+        const Node* node = Named(tree, e.Name);
+        Expect(node != nullptr, std::string("a control named \"") + e.Name + "\"");
+        if (!node)
+            continue;
+        Expect(node->Role == e.Role, std::string("\"") + e.Name + "\" is " + RoleName(e.Role) + " (" + RoleName(node->Role) + ")");
+        if (e.Value)
+            Expect(node->Value == e.Value, std::string("\"") + e.Name + "\" has the value \"" + e.Value + "\" (\"" + node->Value + "\")");
+    }
+}
+
+// The value-change events of the program's windows, as a screen reader hears them.
+std::vector<std::pair<HWND, std::string>> events;
+
+void CALLBACK OnEvent(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD, DWORD)
+{
+    IAccessible* acc = nullptr;
+    VARIANT which;
+    VariantInit(&which);
+    std::string value;
+    if (SUCCEEDED(AccessibleObjectFromEvent(window, static_cast<DWORD>(object), static_cast<DWORD>(child), &acc, &which)) && acc) {
+        BSTR text = nullptr;
+        if (SUCCEEDED(acc->get_accValue(which, &text)))
+            value = Utf8(Take(text));
+        acc->Release();
+    }
+    events.emplace_back(window, value);
+}
+
+void Pump(int ms)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    MSG msg;
+    while (std::chrono::steady_clock::now() < end) {
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&msg);
+        Sleep(10);
+    }
+}
+
+// A Unix path as Wine's Z: drive sees it.
+std::wstring WindowsPath(const char* path)
+{
+    std::wstring out;
+    for (const char* p = path; *p; ++p)
+        out += *p == '/' ? L'\\' : static_cast<wchar_t>(static_cast<unsigned char>(*p));
+    return path[0] == '/' ? L"Z:" + out : out;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: msaa_client <calbirex.exe>\n");
+        return 2;
+    }
+    CoInitialize(nullptr);
+    std::wstring command = L"\"" + WindowsPath(argv[1]) + L"\"";
+    STARTUPINFOW start{};
+    start.cb = sizeof start;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &start, &process)) {
+        std::fprintf(stderr, "msaa_client: cannot start %s (error %lu)\n", argv[1], GetLastError());
+        return 2;
+    }
+
+    // The splash shows for half a second before the main window: read it while it is there
+    // (again, until its picture has been read, should its controls not have answered yet).
+    HWND main = nullptr;
+    std::vector<Node> splash;
+    const auto complete = [&splash] {
+        for (const Node& node : splash)
+            if (node.Role == ROLE_SYSTEM_GRAPHIC)
+                return true;
+        return false;
+    };
+    for (int i = 0; i < 6000 && !main; ++i) {
+        const HWND shown = FindWindowW(L"CalbirexForm", L"SplashF");
+        if (!complete() && shown && IsWindowVisible(shown))
+            splash = Tree(shown);
+        main = FindWindowW(L"CalbirexForm", L"Trova Numeri Primi");
+        if (main && !IsWindowVisible(main))
+            main = nullptr;
+        Pump(10);
+    }
+    // Only shown: on a busy machine the half second may end before every control has answered
+    // (Win32WindowTest checks the splash in-process).
+    if (!splash.empty())
+        Print("MSAA tree of the splash:", splash);
+    if (main) {
+        Pump(2000);  // the splash has come and gone
+        const std::vector<Node> before = Tree(main);
+        Print("MSAA tree at start:", before);
+        Expect(before[0].Read, "the main window's client area answers");
+        Check(before, {{"Trova Numeri Primi", ROLE_SYSTEM_CLIENT, nullptr},
+                       {"Esegue la ricerca dei numeri primi da 1 a 2.000.000.000 ", ROLE_SYSTEM_STATICTEXT, nullptr},
+                       {"Informazioni", ROLE_SYSTEM_PUSHBUTTON, nullptr},
+                       {"Esegui la verifica", ROLE_SYSTEM_PUSHBUTTON, nullptr},
+                       {"Risultato", ROLE_SYSTEM_STATICTEXT, ""},
+                       {"Numero da verificare", ROLE_SYSTEM_TEXT, "1"}});
+
+        const Node* panel = Named(before, "Risultato");
+        const Node* field = Named(before, "Numero da verificare");
+        const Node* button = Named(before, "Esegui la verifica");
+        if (panel && field && button) {
+            const HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_VALUECHANGE, EVENT_OBJECT_VALUECHANGE, nullptr,
+                                                       OnEvent, process.dwProcessId, 0, WINEVENT_OUTOFCONTEXT);
+            Expect(hook != nullptr, "a value-change hook on the program");
+            SendMessageW(field->Window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"97"));
+            // What a click on "Esegui" sends its window.
+            PostMessageW(main, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button->Window), BN_CLICKED),
+                         reinterpret_cast<LPARAM>(button->Window));
+            const std::string verdict = "SI...97... è un numero primo !";
+            for (int i = 0; i < 300; ++i) {
+                Pump(50);
+                bool heard = false;
+                for (const auto& [window, value] : events)
+                    heard = heard || (window == panel->Window && value == verdict);
+                if (heard)
+                    break;
+            }
+            if (hook)
+                UnhookWinEvent(hook);
+            bool heard = false;
+            for (const auto& [window, value] : events) {
+                std::printf("event: value change of %s: \"%s\"\n", window == panel->Window ? "the result panel" : "another window",
+                            value.c_str());
+                heard = heard || (window == panel->Window && value == verdict);
+            }
+            Expect(heard, "the result panel's value change reached the client with the verdict");
+            const std::vector<Node> after = Tree(main);
+            Print("MSAA tree after checking 97:", after);
+            Check(after, {{"Risultato", ROLE_SYSTEM_STATICTEXT, verdict.c_str()},
+                          {"Numero da verificare", ROLE_SYSTEM_TEXT, "97"}});
+        }
+        PostMessageW(main, WM_CLOSE, 0, 0);
+    } else {
+        Expect(false, "the main window came up within 60 s");
+    }
+    const bool ended = WaitForSingleObject(process.hProcess, 15000) == WAIT_OBJECT_0;
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    Expect(ended && code == 0, "the program ended cleanly after its window was closed (exit code " + std::to_string(code) + ")");
+    if (!ended)
+        TerminateProcess(process.hProcess, 1);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    std::printf("%s\n", failures ? "MSAA: FAILED" : "MSAA: all as expected");
+    std::fflush(stdout);
+    // Ended at once: COM's threads, torn down one by one, can crash the 32-bit loader under
+    // qemu-user after the answer is already known.
+    TerminateProcess(GetCurrentProcess(), failures ? 1 : 0);
+    return failures ? 1 : 0;
+}
