@@ -1,7 +1,10 @@
 """A small AT-SPI client, as a screen reader is one: it registers for the events that tell an
 object's accessible description, name or value changed, and prints each one as one JSON line
 on stdout: the event type, the program it comes from, the source's name and role, the event's
-data when it is text, and the source's description read when the event came. It prints the line "ready" once it is registered, and ends when its stdin closes.
+data when it is text, and the source's description read when the event came. It prints the line
+"ready" once it is registered, then a line {"type": "found", ...} once an object named after its
+argument is on the bus (its program has then also read which events are listened for), and ends
+when its stdin closes.
 
 Run with DBUS_SESSION_BUS_ADDRESS set to a session bus that can start the accessibility bus.
 Needs python3-gi and gir1.2-atspi-2.0; the end-to-end suite starts it (suite.py).
