@@ -10,6 +10,7 @@ accessibility switched on, as a screen reader would have it.
 import json
 import os
 import queue
+import select
 import signal
 import subprocess
 import threading
@@ -39,9 +40,7 @@ class AccessibilityBus:
     def __enter__(self):
         try:
             env = self.d._base_env()
-            self.bus = dt._spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + self.address],
-                                 self.d._path("dbus.log"), self.d._path("work"), env, start_new_session=True)
-            dt.wait_for(lambda: self._bus_up(), 20, "the session bus starting")
+            self._start_bus(env)
             env["DBUS_SESSION_BUS_ADDRESS"] = self.address
             with open(self.d._path("atspi-listener.log"), "wb") as log:
                 self.listener = subprocess.Popen(
@@ -75,10 +74,29 @@ class AccessibilityBus:
             dt._stop(self.bus)
             self.bus = None
 
-    def _bus_up(self):
-        if self.bus.poll() is not None:
-            raise dt.DesktopError("dbus-daemon ended: " + self.d.log("dbus.log"))
-        return os.path.exists(self.address[len("unix:path="):])
+    def _start_bus(self, env):
+        """Starts dbus-daemon and waits until it says its address, which it does once it listens."""
+        rfd, wfd = os.pipe()
+        try:
+            self.bus = dt._spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + self.address,
+                                  f"--print-address={wfd}"], self.d._path("dbus.log"), self.d._path("work"), env,
+                                 pass_fds=(wfd,), start_new_session=True)
+            os.close(wfd)
+            wfd = None
+            said = b""
+            deadline = time.monotonic() + 30
+            while not said.endswith(b"\n"):
+                left = deadline - time.monotonic()
+                if left <= 0 or not select.select([rfd], [], [], left)[0]:
+                    raise dt.DesktopError("dbus-daemon did not say its address within 30 s")
+                part = os.read(rfd, 256)
+                if not part:
+                    raise dt.DesktopError("dbus-daemon ended: " + self.d.log("dbus.log"))
+                said += part
+        finally:
+            os.close(rfd)
+            if wfd is not None:
+                os.close(wfd)
 
     def _read(self):
         for line in self.listener.stdout:
