@@ -1,9 +1,23 @@
 #include "Dialogs.h"
 
-#include "Forms.h"
 #include "backend/Peers.h"
 
 #include <algorithm>
+
+namespace {
+
+TMessageBoxHost& Host()
+{
+    static TMessageBoxHost host;
+    return host;
+}
+
+} // namespace
+
+void SetMessageBoxHost(TMessageBoxHost host)
+{
+    Host() = std::move(host);
+}
 
 std::vector<TMessageButton> MessageButtons(TMessageBoxButtons buttons)
 {
@@ -25,17 +39,10 @@ TModalResult ShowMessageBox(const String& title, const String& msg, TMsgDlgType 
     TMessageBox box{title, msg, type, yesNo ? mbxYesNo : mbxOK};
     std::replace(box.Text.begin(), box.Text.end(), '\r', '\n');  // a carriage return breaks the line
 
-    // The window that was active gets the focus back when the box closes, if it is still there.
-    TForm* const previous = Application ? Application->ActiveForm() : nullptr;
-    if (Application)
-        Application->NormalizeTopMosts();
+    const std::function<void()> closed = Host() ? Host()() : nullptr;
     const TModalResult result = RunMessageBox(box);
-    if (Application) {
-        Application->RestoreTopMosts();
-        const auto& forms = Application->Components();
-        if (previous && std::find(forms.begin(), forms.end(), previous) != forms.end() && previous->Visible())
-            previous->Activate();
-    }
+    if (closed)
+        closed();
     return result;
 }
 

@@ -3,6 +3,7 @@
 
 #include "System.h"
 
+#include <functional>
 #include <initializer_list>
 
 enum TMsgDlgType { mtError, mtInformation };
@@ -22,3 +23,10 @@ TModalResult MessageDlg(const String& msg, TMsgDlgType type, TMsgDlgButtons butt
 
 // The same box with a title of the caller's choice.
 TModalResult ShowMessageBox(const String& title, const String& msg, TMsgDlgType type, TMsgDlgButtons buttons);
+
+// What the program's windows do around a box: called before it opens, it returns what to do
+// once it has closed. The application sets it for its lifetime (the always-on-top windows
+// leave their band meanwhile, the window that was active is activated again); without one,
+// a box is only shown.
+using TMessageBoxHost = std::function<std::function<void()>()>;
+void SetMessageBoxHost(TMessageBoxHost host);

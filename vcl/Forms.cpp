@@ -221,6 +221,7 @@ TApplication::TApplication(int argc, char** argv)
 {
     Application = this;
     SetFailureHandler([this](TObject* sender, const Exception& e) { HandleException(sender, e); });
+    SetMessageBoxHost([this] { return MessageBoxOpening(); });
 }
 
 TApplication::~TApplication()
@@ -230,6 +231,7 @@ TApplication::~TApplication()
     if (Application == this) {
         Application = nullptr;
         SetFailureHandler(nullptr);
+        SetMessageBoxHost(nullptr);
     }
 }
 
@@ -299,6 +301,19 @@ void TApplication::ActiveChanged(bool active) noexcept
         else
             RestoreTopMosts();
     });
+}
+
+std::function<void()> TApplication::MessageBoxOpening()
+{
+    // The window that was active gets the focus back when the box closes, if it is still there.
+    TForm* const previous = ActiveForm();
+    NormalizeTopMosts();
+    return [this, previous] {
+        RestoreTopMosts();
+        const auto& forms = Components();
+        if (previous && std::find(forms.begin(), forms.end(), previous) != forms.end() && previous->Visible())
+            previous->Activate();
+    };
 }
 
 TForm* TApplication::ActiveForm() const

@@ -145,6 +145,8 @@ private:
     friend class TForm;
     void FormCreated(TForm* form);
     void SetTopMosts(bool normalize);
+    // The message boxes' host (SetMessageBoxHost): before a box opens, and what follows it.
+    std::function<void()> MessageBoxOpening();
 
     std::unique_ptr<TApplicationPeer> FPeer;
     String FTitle;

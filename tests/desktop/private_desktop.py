@@ -119,7 +119,7 @@ class PrivateDesktop:
         self.dir = tempfile.mkdtemp(prefix="calbirex-desktop-")
         self.depth = depth  # bits per pixel of Xvfb's screen
         self.screen_size = size
-        self.wine = wine
+        self.uses_wine = wine  # not "wine": WineDesktop has a wine() method
         self.xvfb = self.wm = None
         self.display = None
         self.cookie = None
@@ -132,7 +132,7 @@ class PrivateDesktop:
             self._prepare_home()
             self._start_xvfb()
             self._start_wm()
-            if self.wine:
+            if self.uses_wine:
                 wine_env("stop")
                 wine_env("start")
         except BaseException:
@@ -144,7 +144,7 @@ class PrivateDesktop:
         self.close()
 
     def close(self):
-        if self.wine and self.xvfb is not None:
+        if self.uses_wine and self.xvfb is not None:
             try:
                 wine_env("stop")  # before Xvfb goes
             except (OSError, subprocess.SubprocessError) as e:

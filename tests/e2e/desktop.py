@@ -204,8 +204,9 @@ class Desktop(PrivateDesktop):
             os.remove(path)
         return reports
 
-    def start(self, binary):
-        app = App(self, binary, len(self._apps) + 1)
+    def start(self, binary, env=None):
+        """Starts the program; env: what to add to (or change in) its environment."""
+        app = App(self, binary, len(self._apps) + 1, env)
         self._apps.append(app)
         return app
 
@@ -357,12 +358,13 @@ class Desktop(PrivateDesktop):
 class App:
     """One run of the program on a Desktop."""
 
-    def __init__(self, desktop, binary, number):
+    def __init__(self, desktop, binary, number, env=None):
         self.desktop = desktop
         self.log_name = f"calbirex-{number}.log"
         self.timeline = ""  # what was seen when, for messages
         self.started = time.monotonic()
-        self.proc = _spawn([binary], desktop._path(self.log_name), desktop._path("work"), desktop.app_env())
+        self.proc = _spawn([binary], desktop._path(self.log_name), desktop._path("work"),
+                           {**desktop.app_env(), **(env or {})})
         self.pid = self.proc.pid
 
     def windows(self, title):

@@ -14,6 +14,7 @@ import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import accessibility  # noqa: E402
 import boxes  # noqa: E402
 import desktop as dt  # noqa: E402
 from desktop import (ESEGUI_BUTTON, HELP_BUTTON, MAIN_TITLE, SCREEN_H, SCREEN_W,  # noqa: E402
@@ -449,6 +450,7 @@ def main(argv):
         ("startup and splash", lambda d, c: case_startup(d, binary, c)),
         ("window icon", lambda d, c: case_icon(d, binary, c)),
         ("verdicts", lambda d, c: case_verdicts(d, binary, c)),
+        ("verdict event on AT-SPI", lambda d, c: accessibility.case_verdict_event(d, binary, c)),
         ("bad input", lambda d, c: case_bad_input(d, binary, c)),
         ("help and mail link", lambda d, c: case_help(d, binary, c, address)),
         ("minimised box", lambda d, c: boxes.case_minimised_box(d, binary, c)),

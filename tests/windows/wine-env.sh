@@ -7,10 +7,14 @@
 #   wine-env.sh start|stop         starts a lasting wineserver / ends it and every program in the prefix
 #   wine-env.sh dpi <dpi>          sets the screen's dpi (LogPixels) for the programs started next
 #   wine-env.sh run-at-dpi <dpi> <triplet> <exe> [args...]
-#                                  runs a program on a screen of that dpi, then sets 96 again
+#                                  runs a program as `test` does on a screen of that dpi, then sets 96 again
 #   wine-env.sh run <triplet> <exe> [args...]
 #                                  runs a program: x86_64 under wine64, i686 under the
-#                                  32-bit loader (through qemu-user where the kernel runs no i386 code)
+#                                  32-bit loader (through qemu-user where the kernel runs no i386 code);
+#                                  the process is the program (its windows carry its pid, a kill ends it)
+#   wine-env.sh test <triplet> <exe> [args...]
+#                                  runs a program to its end under the prefix's cmd.exe, with the
+#                                  program's own exit code (the test runners' way)
 #   wine-env.sh session <command...>
 #                                  runs a command with everything up (binfmt, prefix, wineserver)
 #                                  and takes down afterwards what it brought up
@@ -115,20 +119,40 @@ cmd_dpi() {
   cmd_stop
 }
 
-cmd_run() {
-  local triplet=${1:?run: triplet missing} exe=${2:?run: program missing}
-  shift 2
-  cmd_prefix >/dev/null
-  case $triplet in
-    x86_64-w64-mingw32) exec "$wine64" "$exe" "$@" ;;
+# The loader that runs programs of a triplet.
+loader() {
+  case $1 in
+    x86_64-w64-mingw32) echo "$wine64" ;;
     i686-w64-mingw32)
       [ -x "$wine32" ] || die "32-bit Wine is missing (wine-env.sh install)"
       if ! wine32_starts; then
         die "this kernel runs no i386 code: register qemu-i386 first (wine-env.sh binfmt-on, or run under wine-env.sh session)"
       fi
-      exec "$wine32" "$exe" "$@" ;;
-    *) die "unknown triplet: $triplet" ;;
+      echo "$wine32" ;;
+    *) die "unknown triplet: $1" ;;
   esac
+}
+
+cmd_run() {
+  local triplet=${1:?run: triplet missing} exe=${2:?run: program missing} wine
+  shift 2
+  cmd_prefix >/dev/null
+  wine=$(loader "$triplet")
+  exec "$wine" "$exe" "$@"
+}
+
+# Once a program has ended, Wine's server gives its Unix process half a second to go, then sends
+# it SIGKILL. The 32-bit program's Unix exit (the exit handlers of Wine and of the X libraries,
+# run under qemu-user) can take longer on a busy machine: the loader's status is then 137 after
+# the program ended with 0. Started by cmd.exe, the program hands its own exit code back through
+# the server, whatever happens to its Unix process afterwards; cmd.exe passes on its output.
+cmd_test() {
+  local triplet=${1:?test: triplet missing} exe=${2:?test: program missing}
+  shift 2
+  cmd_prefix >/dev/null
+  loader "$triplet" >/dev/null
+  exe=$(realpath "$exe")
+  exec "$wine64" cmd.exe /c "Z:${exe//\//\\}" "$@"
 }
 
 cmd_session() {
@@ -162,10 +186,11 @@ case $command in
     shift
     cmd_dpi "$dpi"
     status=0
-    ( cmd_run "$@" ) || status=$?
+    ( cmd_test "$@" ) || status=$?
     cmd_dpi 96
     exit $status ;;
   run) cmd_run "$@" ;;
+  test) cmd_test "$@" ;;
   session) cmd_session "$@" ;;
   *) die "unknown command: $command" ;;
 esac

@@ -82,8 +82,12 @@ class WineDesktop(dt.Desktop):
 
     def start_shell(self, exe, *options):
         """Starts exe through Wine's `start` with the given options (/max, /min), waiting for
-        it: the process started here is start.exe, whose exit code is the program's."""
-        app = ShellStartedApp(self, len(self._apps) + 1, ["start", "/wait", *options, "/unix", os.path.abspath(exe)])
+        it: the process started here is start.exe, whose exit code is the program's. It is the
+        64-bit start.exe for both programs: once a program has ended, Wine's server gives its Unix
+        process half a second to go before SIGKILL, and a 32-bit start.exe's Unix exit, under
+        qemu-user on a busy machine, can take longer than that."""
+        app = ShellStartedApp(self, len(self._apps) + 1, ["start", "/wait", *options, "/unix", os.path.abspath(exe)],
+                              LOADERS["x86_64-w64-mingw32"])
         self._apps.append(app)
         return app
 
@@ -99,12 +103,12 @@ class WineDesktop(dt.Desktop):
 class WineApp(dt.App):
     """One run of a Windows executable on a WineDesktop."""
 
-    def __init__(self, desktop, number, wine_args):
+    def __init__(self, desktop, number, wine_args, loader=None):
         self.desktop = desktop
         self.log_name = f"calbirex-{number}.log"
         self.timeline = ""
         self.started = time.monotonic()
-        argv = [LOADERS[desktop.triplet], *wine_args]
+        argv = [loader or LOADERS[desktop.triplet], *wine_args]
         self.proc = dt._spawn(argv, desktop._path(self.log_name), desktop._path("work"), desktop.app_env())
         self.pid = self.proc.pid
 

@@ -204,6 +204,8 @@ public:
         setFocusPolicy(Qt::NoFocus);  // reached only by the arrow keys, and shows no sign of it
     }
 
+    // The verdict is the panel's accessible description: setting it sends Qt's DescriptionChanged,
+    // which reaches screen readers as AT-SPI's object:property-change:accessible-description.
     String Text() const override { return FromQString(accessibleDescription()); }
     void SetText(const String& text) override { setAccessibleDescription(ToQString(text)); }
     void SetTabStop(bool) override {}  // never a tab stop, nor focused by a click

@@ -1,0 +1,156 @@
+"""End-to-end case of the X11 suite (suite.py): a new verdict reaches AT-SPI, the accessibility
+bus screen readers listen on, as an event from the result panel.
+
+The desktop gets a D-Bus session bus of its own (dbus-daemon), which starts the accessibility
+bus on demand (at-spi-bus-launcher and its registry, from at-spi2-core); atspi_listener.py, a
+small AT-SPI client, registers for the events first, then the program starts with Qt's
+accessibility switched on, as a screen reader would have it.
+"""
+
+import json
+import os
+import queue
+import select
+import signal
+import subprocess
+import threading
+import time
+
+import desktop as dt
+from private_desktop import _die_with_parent  # noqa: E402  (on the path once desktop is imported)
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+# The listener needs python3-gi, which Debian builds for its own Python only: not for another
+# python3 that may come first on the PATH.
+SYSTEM_PYTHON = "/usr/bin/python3"
+PANEL_NAME = "Risultato"
+
+
+class AccessibilityBus:
+    """A session bus on the desktop and an AT-SPI listener on it; use as a context manager.
+    The bus and whatever it starts run in a process group of their own, ended together."""
+
+    def __init__(self, d):
+        self.d = d
+        self.address = "unix:path=" + d._path("run", "session-bus")
+        self.bus = self.listener = None
+        self.events = queue.Queue()
+        self.seen = []  # every event read so far, for messages
+
+    def __enter__(self):
+        try:
+            env = self.d._base_env()
+            self._start_bus(env)
+            env["DBUS_SESSION_BUS_ADDRESS"] = self.address
+            with open(self.d._path("atspi-listener.log"), "wb") as log:
+                self.listener = subprocess.Popen(
+                    [SYSTEM_PYTHON, "-B", os.path.join(HERE, "atspi_listener.py"), PANEL_NAME], stdin=subprocess.PIPE,
+                    stdout=subprocess.PIPE, stderr=log, cwd=self.d._path("work"), env=env, text=True,
+                    preexec_fn=_die_with_parent)
+            threading.Thread(target=self._read, daemon=True).start()
+            first = self._next(30)
+            if first != "ready":
+                raise dt.DesktopError(f"the AT-SPI listener did not start (it said {first!r}): "
+                                      + self.d.log("atspi-listener.log") + self.d.log("dbus.log"))
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def close(self):
+        if self.listener is not None:
+            self.listener.stdin.close()  # the listener ends when its stdin closes
+            dt._stop(self.listener)
+            self.listener = None
+        if self.bus is not None:
+            if self.bus.poll() is None:
+                try:
+                    os.killpg(self.bus.pid, signal.SIGTERM)  # the bus and the services it started
+                except ProcessLookupError:
+                    pass
+            dt._stop(self.bus)
+            self.bus = None
+
+    def _start_bus(self, env):
+        """Starts dbus-daemon and waits until it says its address, which it does once it listens."""
+        rfd, wfd = os.pipe()
+        try:
+            self.bus = dt._spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + self.address,
+                                  f"--print-address={wfd}"], self.d._path("dbus.log"), self.d._path("work"), env,
+                                 pass_fds=(wfd,), start_new_session=True)
+            os.close(wfd)
+            wfd = None
+            said = b""
+            deadline = time.monotonic() + 30
+            while not said.endswith(b"\n"):
+                left = deadline - time.monotonic()
+                if left <= 0 or not select.select([rfd], [], [], left)[0]:
+                    raise dt.DesktopError("dbus-daemon did not say its address within 30 s")
+                part = os.read(rfd, 256)
+                if not part:
+                    raise dt.DesktopError("dbus-daemon ended: " + self.d.log("dbus.log"))
+                said += part
+        finally:
+            os.close(rfd)
+            if wfd is not None:
+                os.close(wfd)
+
+    def _read(self):
+        for line in self.listener.stdout:
+            self.events.put(line.rstrip("\n"))
+        self.events.put(None)
+
+    def _next(self, timeout):
+        try:
+            return self.events.get(timeout=timeout)
+        except queue.Empty:
+            return ""
+
+    def app_env(self):
+        """What the program adds to its environment to speak to this bus's screen readers."""
+        return dict(DBUS_SESSION_BUS_ADDRESS=self.address, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+
+    def wait_event(self, matches, timeout):
+        """The first event read from now on for which matches(event) holds, or None after timeout
+        seconds (the events read meanwhile are in self.seen)."""
+        deadline = time.monotonic() + timeout
+        while (left := deadline - time.monotonic()) > 0:
+            line = self._next(left)
+            if line is None:
+                raise dt.DesktopError("the AT-SPI listener ended: " + self.d.log("atspi-listener.log"))
+            if not line:
+                break
+            event = json.loads(line)
+            self.seen.append(event)
+            if matches(event):
+                return event
+        return None
+
+
+def case_verdict_event(d, binary, case):
+    """Each new verdict comes to an AT-SPI client as an event from the object named "Risultato",
+    the verdict being its description."""
+    import suite  # the suite's helpers; imported here, since the suite imports this file
+    with AccessibilityBus(d) as bus:
+        app = d.start(binary, env=bus.app_env())
+        win = app.ready()
+        # Once the panel is on the bus, the program has also read which events are listened for.
+        found = bus.wait_event(lambda e: e["type"] == "found", timeout=30)
+        case.require(found is not None, f"the program ({found and found['app']}) is on the accessibility bus, "
+                     f"its panel '{PANEL_NAME}' a {found and found['role']}",
+                     f"no object named '{PANEL_NAME}' appeared on the accessibility bus: {app.log()}")
+        for typed, verdict, colour in (("97", "SI...97... è un numero primo !", suite.BLACK_TEXT),
+                                       ("4", "NO...4... non è numero primo !", suite.RED_TEXT)):
+            before = len(bus.seen)
+            d.type(typed)
+            suite.press_esegui(d, app, win, case, typed, colour)
+            event = bus.wait_event(lambda e: e["app"] == found["app"] and e["name"] == PANEL_NAME
+                                   and verdict in (e["data"], e["description"]), timeout=30)
+            how = "as its data" if event and event["data"] == verdict else "as the panel's description"
+            case.check(event is not None,
+                       f"'{typed}': {event and event['type']} from '{PANEL_NAME}' brings {verdict!r} {how}",
+                       f"'{typed}': no AT-SPI event from '{PANEL_NAME}' with {verdict!r}; "
+                       f"events seen: {bus.seen[before:] or 'none'}")
