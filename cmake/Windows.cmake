@@ -14,9 +14,9 @@ add_link_options(-Wl,--no-insert-timestamp)
 # Size: each function and datum in its own section, and the linker drops those nothing
 # reaches; Release executables are linked stripped. (What keeps the executables small is
 # what they use: no iostreams, no printf, see docs/performance.md.)
-# -O2, not -O3, for Release: the program waits on its user, and -O3's inlining and unrolling
-# only make the code larger.
-set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+# -Os for Release: the program waits on its user and its one computation is a trial division
+# of an int; -O2's and -O3's inlining and alignment only make the code larger (docs/performance.md).
+set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
 add_compile_options(-ffunction-sections -fdata-sections)
 add_link_options(-Wl,--gc-sections $<$<CONFIG:Release,MinSizeRel>:-s>)
 # libjpeg is found in the triplet's deps prefix, where scripts/windows/build-libjpeg puts it.

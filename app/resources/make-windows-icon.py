@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Writes calbirex-windows.ico, the Windows program's icon group MAINICON:
 first the 32x32 16-colour image of calbirex.ico, byte for byte, then 32-bit images at
-16, 20, 24, 40, 48 and 64 pixels and a PNG-compressed one at 256, for scaled screens.
+16, 20, 24 and 40 pixels and PNG-compressed ones at 48, 64 and 256, for scaled screens.
+Windows reads PNG images in icons since Vista (the program's manifest names Windows 7 to 11);
+at 48 and 64 pixels they take 539 and 338 bytes where the uncompressed images took 9,640 and
+16,936, in an executable that must stay within 512 KiB.
 
 16, 24, 48, 64 and 256 come from icons/calbirex-N.png (see make-pictures.sh); 20 and 40
 average the area each new pixel covers in the 32x32 drawing, as 24 and 48 do.
@@ -14,6 +17,7 @@ import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SIZES = [16, 20, 24, 40, 48, 64, 256]
+PNG_FROM = 48  # this size and larger are stored as the PNG files themselves
 
 
 def read_png(path):
@@ -106,7 +110,9 @@ def main():
     _, _, drawing = read_png(os.path.join(HERE, "calbirex.png"))
     for size in SIZES:
         path = os.path.join(HERE, "icons", f"calbirex-{size}.png")
-        if size == 256:
+        if size >= PNG_FROM:
+            width, height, _ = read_png(path)  # checks it is 8-bit RGBA
+            assert width == height == size, f"{path}: {width}x{height}"
             data = open(path, "rb").read()
         else:
             rows = read_png(path)[2] if os.path.exists(path) else area_average(drawing, size)
