@@ -36,6 +36,6 @@ PY
 )
   "$root/scripts/windows/make-msi" "$triplet" "$work/$triplet-older.exe" "$work/$triplet-older.msi" "$older"
   python3 -B "$root/tests/windows/msi.py" "$triplet" "$msi" "$work/$triplet-older.msi" "$exe" \
-    "$root/app/resources/calbirex.ico" || status=1
+    "$root/app/resources/calbirex-windows.ico" || status=1
 done
 exit $status
