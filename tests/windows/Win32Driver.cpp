@@ -1,17 +1,16 @@
 // The Win32 backend's driver for the front's shared tests (tests/front/Driver.h): input
 // posted to the control's window and handled by the thread's message loop.
 #include "Driver.h"
+#include "Win32TestSupport.h"
 #include "win32/Win32Peer.h"
 
 #include <chrono>
 
 namespace {
 
-HWND HandleOf(const TControl* control)
-{
-    const Win32Window* window = Win32Window::Of(control);
-    return window ? window->Handle() : nullptr;
-}
+using win32test::HandleOf;
+using win32test::OpenBox;
+using win32test::Pump;
 
 void HandleWaiting()
 {
@@ -50,20 +49,9 @@ UINT VirtualKey(TKey key)
 // The box answer for AnswerBoxWith, given by a timer once the box is open.
 int answerId = 0;
 
-BOOL CALLBACK FindBox(HWND window, LPARAM result)
-{
-    wchar_t name[16] = {};
-    GetClassNameW(window, name, 16);
-    if (std::wstring(name) != L"#32770" || !IsWindowVisible(window))
-        return TRUE;
-    *reinterpret_cast<HWND*>(result) = window;
-    return FALSE;
-}
-
 void CALLBACK AnswerBox(HWND, UINT, UINT_PTR id, DWORD)
 {
-    HWND box = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), FindBox, reinterpret_cast<LPARAM>(&box));
+    HWND box = OpenBox();
     if (!box)
         return;
     KillTimer(nullptr, id);

@@ -5,6 +5,7 @@
 // (WM_DPICHANGED) lays itself out again. Prints what it measured, for the record.
 #include "MainSpF.h"
 #include "SplashU.h"
+#include "Win32TestSupport.h"
 #include "win32/Win32Peer.h"
 
 #include <gtest/gtest.h>
@@ -18,24 +19,9 @@
 
 namespace {
 
-HWND HandleOf(const TControl* control)
-{
-    const Win32Window* window = Win32Window::Of(control);
-    return window ? window->Handle() : nullptr;
-}
-
-void Pump(int ms)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    MSG msg;
-    while (std::chrono::steady_clock::now() < end) {
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        Sleep(10);
-    }
-}
+using win32test::HandleOf;
+using win32test::OpenBox;
+using win32test::Pump;
 
 SIZE ClientSize(HWND window)
 {
@@ -162,20 +148,9 @@ struct SeenBox {
 };
 SeenBox seenBox;
 
-BOOL CALLBACK FindBox(HWND window, LPARAM result)
-{
-    wchar_t name[16] = {};
-    GetClassNameW(window, name, 16);
-    if (std::wstring(name) != L"#32770" || !IsWindowVisible(window))
-        return TRUE;
-    *reinterpret_cast<HWND*>(result) = window;
-    return FALSE;
-}
-
 void CALLBACK ReadBox(HWND, UINT, UINT_PTR id, DWORD)
 {
-    HWND box = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), FindBox, reinterpret_cast<LPARAM>(&box));
+    HWND box = OpenBox();
     if (!box)
         return;
     KillTimer(nullptr, id);

@@ -3,6 +3,7 @@
 // the guard around a failing click, the timer, and the message box answers.
 #include "MainSpF.h"
 #include "SplashU.h"
+#include "Win32TestSupport.h"
 #include "win32/Win32Peer.h"
 #include "../ProgramTexts.h"
 
@@ -18,25 +19,9 @@
 
 namespace {
 
-HWND HandleOf(const TControl* control)
-{
-    const Win32Window* window = Win32Window::Of(control);
-    return window ? window->Handle() : nullptr;
-}
-
-// Handles the messages that arrive within ms milliseconds.
-void Pump(int ms)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    MSG msg;
-    while (std::chrono::steady_clock::now() < end) {
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        Sleep(10);
-    }
-}
+using win32test::HandleOf;
+using win32test::OpenBox;
+using win32test::Pump;
 
 std::pair<DWORD, DWORD> Selection(HWND edit)
 {
@@ -61,20 +46,9 @@ struct SeenBox {
 SeenBox seen;
 std::function<void(HWND)> answer;
 
-BOOL CALLBACK FindBox(HWND window, LPARAM result)
-{
-    wchar_t name[16] = {};
-    GetClassNameW(window, name, 16);
-    if (std::wstring(name) != L"#32770" || !IsWindowVisible(window))
-        return TRUE;
-    *reinterpret_cast<HWND*>(result) = window;
-    return FALSE;
-}
-
 void CALLBACK AnswerBox(HWND, UINT, UINT_PTR id, DWORD)
 {
-    HWND box = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), FindBox, reinterpret_cast<LPARAM>(&box));
+    HWND box = OpenBox();
     if (!box)
         return;
     KillTimer(nullptr, id);
