@@ -12,7 +12,6 @@
 #include <oleacc.h>
 
 #include <chrono>
-#include <cstdio>
 #include <functional>
 #include <initializer_list>
 #include <vector>
@@ -347,10 +346,5 @@ int main(int argc, char* argv[])
     TApplication app(argc, argv);
     Application->Initialize();
     Application->SetTitle("Calbirex");
-    const int result = RUN_ALL_TESTS();
-    // Ended at once, with the result: a slow exit through qemu-user (the 32-bit build) can take
-    // so long that Wine's server kills the process, and its exit code with it.
-    std::fflush(stdout);
-    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(result));
-    return result;
+    return RUN_ALL_TESTS();
 }
