@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 
 namespace {
@@ -22,6 +23,32 @@ struct Scheme {
         return found->second;
     }
 };
+
+// WCAG's contrast ratio, computed the plain way, with the maths library.
+double ReferenceContrast(TRGB a, TRGB b)
+{
+    const auto luminance = [](TRGB c) {
+        const auto linear = [](unsigned v) {
+            const double x = v / 255.0;
+            return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c >> 16 & 0xFF) + 0.7152 * linear(c >> 8 & 0xFF) + 0.0722 * linear(c & 0xFF);
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST(ColorRule, ContrastIsWcagsForEveryLevelOfEachComponent)
+{
+    for (TRGB level = 0; level < 256; ++level)
+        for (int shift : {16, 8, 0}) {
+            const TRGB colour = level << shift;
+            for (TRGB other : {0x000000u, 0xFFFFFFu, 0x808080u})
+                ASSERT_NEAR(ContrastRatio(colour, other), ReferenceContrast(colour, other), 1e-12)
+                    << std::hex << colour << " against " << other;
+        }
+    EXPECT_NEAR(ContrastRatio(0x000000, 0xFFFFFF), 21.0, 1e-12);
+}
 
 TEST(ColorRule, FixedColoursAreThemselvesWithoutAskingTheScheme)
 {

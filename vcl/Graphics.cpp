@@ -1,7 +1,7 @@
 #include "Graphics.h"
 
 #include <algorithm>
-#include <cmath>
+#include <array>
 
 namespace {
 
@@ -9,14 +9,40 @@ int Red(TRGB c) { return int(c >> 16 & 0xFF); }
 int Green(TRGB c) { return int(c >> 8 & 0xFF); }
 int Blue(TRGB c) { return int(c & 0xFF); }
 
+// x to the power 2.4 for 0 <= x <= 1, as x * x * x^0.4 with x^0.4 = (x * x)^(1/5) found by
+// Newton's method from above. Only for the table below, made by the compiler: calling the maths
+// library's pow at run time maps its code and tables, about a quarter of a megabyte of memory,
+// for a few colours.
+constexpr double Power2_4(double x)
+{
+    const double a = x * x;
+    if (a == 0.0)
+        return 0.0;
+    double root = 1.0;  // root^5 >= a throughout, and falls to it
+    for (int i = 0; i < 200; ++i) {
+        const double r4 = root * root * root * root;
+        const double next = root - (r4 * root - a) / (5.0 * r4);
+        if (next >= root)
+            break;
+        root = next;
+    }
+    return a * root;
+}
+
+// Each 8-bit sRGB component's linear light, as WCAG's luminance formula gives it.
+constexpr std::array<double, 256> LinearLight = [] {
+    std::array<double, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        const double v = c / 255.0;
+        table[c] = v <= 0.04045 ? v / 12.92 : Power2_4((v + 0.055) / 1.055);
+    }
+    return table;
+}();
+
 // Relative luminance of a colour as WCAG defines it, 0 for black to 1 for white.
 double Luminance(TRGB color)
 {
-    const auto linear = [](int c) {
-        const double v = c / 255.0;
-        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(Red(color)) + 0.7152 * linear(Green(color)) + 0.0722 * linear(Blue(color));
+    return 0.2126 * LinearLight[Red(color)] + 0.7152 * LinearLight[Green(color)] + 0.0722 * LinearLight[Blue(color)];
 }
 
 // HSL lightness, 0 to 255.

@@ -9,8 +9,8 @@
 # every millisecond and notes, from the program's exec, when the splash window's pixels
 # and the main window's pixels are first there; then it drives a short session (Calbirex:
 # wait for the splash to go, type a prime, click "Esegui", Alt+F4; the minimal program:
-# wait 0.6 s, Alt+F4) and takes the program's peak resident memory from wait4 (the figure
-# GNU time's %M prints). One unrecorded session of each program comes first, to warm the
+# wait 0.6 s, Alt+F4) and takes the program's peak resident memory twice: before the
+# session's first input (VmHWM), and at its end from wait4 (the figure GNU time's %M prints). One unrecorded session of each program comes first, to warm the
 # caches. Builds the programs when they are missing (BUILD_DIR, else build/).
 set -euo pipefail
 
@@ -110,6 +110,7 @@ session() {  # session KIND RESULTS-FILE
         [ -s "$work/$kind.log" ] && echo "its output: $(tail -n 5 "$work/$kind.log")" >&2
         exit 1
     fi
+    line=${line//$'\n'/ }  # the session's start_peak_kib comes on a line of its own
     [ -n "$out" ] && echo "$line" >>"$out"
     printf '  %-9s %s\n' "$kind" "$line" >&2
     sleep 0.3  # let the server and the window manager settle before the next start
@@ -142,16 +143,24 @@ median() { stats "$@" | cut -d' ' -f1; }
 
 row() { printf '%-9s | %-30s | %-30s | %s\n' "$@"; }
 echo
-row program "splash first paint, ms" "main window first paint, ms" "peak RSS, MiB"
-row "" "median / min / max" "median / min / max" median
-echo "----------+--------------------------------+--------------------------------+--------------"
+row program "splash first paint, ms" "main window first paint, ms" "peak RSS, MiB: start / session"
+row "" "median / min / max" "median / min / max" "median"
+echo "----------+--------------------------------+--------------------------------+--------------------------------"
 c=$work/calbirex.txt m=$work/minimal.txt
-row calbirex "$(stats "$c" splash_ms)" "$(stats "$c" main_ms)" "$(median "$c" maxrss_kib 1024)"
-row minimal n/a "$(stats "$m" main_ms)" "$(median "$m" maxrss_kib 1024)"
+row calbirex "$(stats "$c" splash_ms)" "$(stats "$c" main_ms)" \
+    "$(median "$c" start_peak_kib 1024) / $(median "$c" maxrss_kib 1024)"
+row minimal n/a "$(stats "$m" main_ms)" "$(median "$m" start_peak_kib 1024) / $(median "$m" maxrss_kib 1024)"
 echo
 echo "runs: $runs of each program; all figures below are median / min / max"
 echo "calbirex's splash gone: $(stats "$c" splash_gone_ms) ms after the exec"
-echo "peak RSS, MiB: calbirex $(stats "$c" maxrss_kib 1024); minimal $(stats "$m" maxrss_kib 1024)"
+echo "peak RSS at start (before any input), MiB: calbirex $(stats "$c" start_peak_kib 1024);" \
+    "minimal $(stats "$m" start_peak_kib 1024)"
+echo "peak RSS of the whole session, MiB: calbirex $(stats "$c" maxrss_kib 1024); minimal $(stats "$m" maxrss_kib 1024)"
+ratio() {  # ratio KEY: calbirex's median of KEY over the minimal program's
+    awk -v a="$(median "$c" "$1")" -v b="$(median "$m" "$2")" 'BEGIN { printf "%.3f", a / b }'
+}
+echo "calbirex / minimal, medians: main window painted $(ratio main_ms main_ms)," \
+    "peak RSS at start $(ratio start_peak_kib start_peak_kib), of the session $(ratio maxrss_kib maxrss_kib)"
 echo "processor time the program had used at its first paint, ms:" \
     "calbirex splash $(stats "$c" splash_cpu_ms), main window $(stats "$c" main_cpu_ms);" \
     "minimal $(stats "$m" main_cpu_ms)"

@@ -4,6 +4,8 @@
 #   session.sh calbirex WATCHER   type a prime into the field, click "Esegui", check that
 #                                 the verdict appeared, close the window with Alt+F4
 #   session.sh minimal WATCHER    wait 0.6 s, close the window with Alt+F4
+# Before any input it prints start_peak_kib=N, the program's peak resident memory so far
+# (VmHWM): for Calbirex once the splash has gone, for the minimal program after its 0.6 s.
 # Every X step is bounded in time; a failed step fails the session.
 set -euo pipefail
 kind=$1
@@ -24,6 +26,10 @@ window() {  # the program's visible window with this exact title
     return 1
 }
 
+start_peak() {  # the peak resident memory so far, before the session's input
+    awk '/^VmHWM:/ {print "start_peak_kib=" $2}' "/proc/$pid/status"
+}
+
 client_origin() {  # "X Y" of a window's inside on the screen
     timeout 5 xwininfo -id "$1" \
         | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}'
@@ -32,6 +38,7 @@ client_origin() {  # "X Y" of a window's inside on the screen
 case $kind in
 calbirex)
     win=$(window "Trova Numeri Primi")
+    start_peak  # the watcher has seen the splash go
     read -r ox oy < <(client_origin "$win")
     x windowactivate --sync "$win"
     x mousemove --window "$win" 208 49 click 1      # into the field
@@ -46,6 +53,7 @@ calbirex)
 minimal)
     win=$(window "Finestra minima")
     sleep 0.6
+    start_peak
     x windowactivate --sync "$win"
     x key --clearmodifiers alt+F4
     ;;

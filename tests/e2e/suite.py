@@ -214,17 +214,17 @@ def icon_sizes(d, win):
 
 
 def case_icon(d, binary, case):
-    """The main window carries the program's icon at every size it is drawn at (it comes once the
-    window has painted), for the window manager and the taskbars."""
+    """The main window carries the program's icon at every size up to 128 pixels (it comes once
+    the window has painted and the splash has gone), for the window manager and the taskbars."""
     app = d.start(binary)
     win = app.ready()
-    expected = [(s, s) for s in (16, 22, 24, 32, 48, 64, 128, 256)]
+    expected = [(s, s) for s in (16, 22, 24, 32, 48, 64, 128)]
     try:
         dt.wait_for(lambda: sorted(icon_sizes(d, win)) == expected, 3, "the icon at every size")
     except dt.DesktopError:
         pass
     sizes = sorted(icon_sizes(d, win))
-    case.check(sizes == expected, f"the main window's icon comes at {len(sizes)} sizes, 16 to 256 pixels",
+    case.check(sizes == expected, f"the main window's icon comes at {len(sizes)} sizes, 16 to 128 pixels",
                f"the main window's icon (_NET_WM_ICON) has the sizes {sizes}, expected {expected}")
 
 

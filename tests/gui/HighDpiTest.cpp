@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLabel>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -78,9 +79,11 @@ TEST_F(HighDpi, TheWindowIconComesInEverySizeTheDesktopAsksFor)
     ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::windowIcon().isNull(); }, 2000));
     EXPECT_FALSE(WidgetOf(MainForm)->windowIcon().isNull()) << "the main window shows it";
     const QIcon icon = QApplication::windowIcon();
-    const QList<QSize> sizes = icon.availableSizes();
-    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
-        EXPECT_TRUE(sizes.contains(QSize(size, size))) << size;
+    // The sizes the window system is handed go up to 128 pixels; 256 is drawn when asked for.
+    QList<QSize> sizes = icon.availableSizes();
+    std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
+    EXPECT_EQ(sizes, (QList<QSize>{{16, 16}, {22, 22}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}}));
+    EXPECT_EQ(icon.pixmap(QSize(256, 256), 1.0).size(), QSize(256, 256));
     // The 32 x 32 picture is the program's own icon, MAINICON, pixel for pixel.
     EXPECT_EQ(icon.pixmap(QSize(32, 32), 1.0).toImage().convertToFormat(QImage::Format_ARGB32),
               QImage(ResourcePath("MAINICON")).convertToFormat(QImage::Format_ARGB32));

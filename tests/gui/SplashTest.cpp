@@ -43,9 +43,16 @@ TEST_F(SplashWindow, ShowsOnTopBeforeTheMainWindowThenHandsOverTheFocus)
 
     QPointer<QWidget> watched = WidgetOf(splash);
     MainForm->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(WidgetOf(MainForm)));
+    QCoreApplication::processEvents();
+    if (Splash()) {  // always, unless the machine is too slow to look within half a second
+        EXPECT_TRUE(QApplication::windowIcon().isNull()) << "the program's icon waits until the splash has gone";
+    }
     WaitUntilSplashGone();
     QCoreApplication::sendPostedEvents();  // the release runs once the timer's event is over
     EXPECT_TRUE(watched.isNull()) << "the splash window releases itself";
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QApplication::windowIcon().isNull(); }, 2000))
+        << "the icon comes once the splash has gone";
     EXPECT_TRUE(MainForm->Edit1->Focused());
     EXPECT_EQ(MainForm->Edit1->SelText(), "1");
 }

@@ -7,27 +7,49 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QElapsedTimer>
-#include <QHideEvent>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QPixmap>
-#include <QThread>
+#include <QTimer>
 #include <QWindow>
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <utility>
 
 namespace {
+
+// Calls a function when a window becomes exposed, as the exposure reaches the window (which then
+// goes on to paint).
+class ExposureWatch : public QObject {
+public:
+    ExposureWatch(QWindow& window, std::function<void()> exposed) : FWindow(window), FExposed(std::move(exposed))
+    {
+        window.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &FWindow && event->type() == QEvent::Expose && FWindow.isExposed())
+            FExposed();
+        return false;
+    }
+
+private:
+    QWindow& FWindow;
+    std::function<void()> FExposed;
+};
 
 // The program's icon until it is given to the windows, and whether a window that shows it (not
 // a tool window such as the splash) has painted.
 QIcon PendingIcon;
 bool IconWindowPainted = false;
 
-// The icon goes to the windows once a window that shows it has painted and no tool window is on
-// screen: on X11 Qt hands every size of it to the X server for each window, and the window
-// manager reads it back, work that need delay neither the first paint nor the splash.
+// The icon goes to the windows once a window that shows it has painted and no tool window is
+// left: on X11 Qt hands every size of it to the X server for each window, and the window manager
+// reads it back, work that need delay neither the first paint nor the splash; and with the splash
+// destroyed first, its memory is free again before the icon's pictures are made.
 void GiveIconWhenDue()
 {
     QMetaObject::invokeMethod(
@@ -36,11 +58,24 @@ void GiveIconWhenDue()
             if (PendingIcon.isNull() || !IconWindowPainted)
                 return;
             for (const QWidget* window : QApplication::topLevelWidgets())
-                if (window->isVisible() && window->windowType() == Qt::Tool)
-                    return;  // asked again when it hides
+                if (window->windowType() == Qt::Tool)
+                    return;  // asked again when it is destroyed
             QApplication::setWindowIcon(std::exchange(PendingIcon, QIcon()));
         },
         Qt::QueuedConnection);
+}
+
+// Runs the toolkit's events, keyboard and mouse input left queued, until the window system has
+// exposed the visible window (the exposure paints it) or a second has passed.
+void WaitUntilExposed(QWidget& widget)
+{
+    QWindow* window = widget.windowHandle();
+    if (!widget.isVisible() || !window || window->isExposed())
+        return;
+    QEventLoop loop;
+    ExposureWatch watch(*window, [&loop] { loop.quit(); });
+    QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 class QtForm : public QtWinControl<QWidget, TFormPeer> {
@@ -49,6 +84,12 @@ public:
     {
         setFocusPolicy(Qt::NoFocus);  // a click on the window itself leaves the focus where it is
         hide();                       // a form is shown only when asked
+    }
+
+    ~QtForm() override
+    {
+        if (!PendingIcon.isNull() && windowType() == Qt::Tool)
+            GiveIconWhenDue();
     }
 
     String Text() const override { return FromQString(windowTitle()); }
@@ -118,15 +159,12 @@ public:
 
     void PaintNow() override
     {
-        // The event loop may not be running yet: let the window system map the window,
-        // leaving keyboard and mouse input queued, then paint and flush at once.
-        QElapsedTimer waited;
-        waited.start();
-        while (isVisible() && windowHandle() && !windowHandle()->isExposed() && waited.elapsed() < 1000) {
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            QThread::msleep(5);
-        }
-        repaint();
+        // The event loop may not be running yet: let the window system map the window, then
+        // paint at once, unless its exposure has just painted it.
+        const unsigned paintsBefore = FPaints;
+        WaitUntilExposed(*this);
+        if (FPaints == paintsBefore)
+            repaint();
     }
 
 protected:
@@ -147,6 +185,7 @@ protected:
 
     void paintEvent(QPaintEvent*) override
     {
+        ++FPaints;
         if (!FControl)
             return;
         {
@@ -159,12 +198,8 @@ protected:
         }
     }
 
-    void hideEvent(QHideEvent* event) override
-    {
-        if (!PendingIcon.isNull() && windowType() == Qt::Tool)
-            GiveIconWhenDue();
-        QWidget::hideEvent(event);
-    }
+private:
+    unsigned FPaints = 0;
 };
 
 // The window system to start the toolkit on (empty: Qt's own choice, or the user's).

@@ -137,13 +137,17 @@ public:
         painter->drawPixmap(rect, pixmap(rect.size() * ratio, mode, state));
     }
 
-    // Largest first: the X11 window system collects every size in one block, and while it
-    // holds the largest picture that block is still small.
+    // The sizes a window hands to the window system: on X11 Qt copies each into the window's
+    // icon property, which the window manager reads back. Up to 128 pixels, which covers a
+    // 64-pixel icon on a screen at twice the scale; larger pictures are drawn when asked for,
+    // and the desktop takes its largest icons from the installed icon theme. Largest first:
+    // while the largest picture is held, the property's block is still small.
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
     {
         QList<QSize> sizes;
         for (auto picture = FPictures.rbegin(); picture != FPictures.rend(); ++picture)
-            sizes << picture->Size;
+            if (picture->Size.width() <= MaxHandedSize && picture->Size.height() <= MaxHandedSize)
+                sizes << picture->Size;
         return sizes;
     }
 
@@ -162,6 +166,7 @@ private:
         return &FPictures.back();
     }
 
+    static constexpr int MaxHandedSize = 128;
     std::vector<TPicture> FPictures;
 };
 
