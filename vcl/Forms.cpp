@@ -55,7 +55,11 @@ void TForm::SetClientSize(int width, int height)
 void TForm::UpdateWindowStyle()
 {
     const bool mainWindow = !FApplication || !FApplication->MainForm() || FApplication->MainForm() == this;
+    const TAppliedStyle wanted{FBorderStyle, FFormStyle, mainWindow};
+    if (FAppliedStyle == wanted)
+        return;
     FormPeer().SetWindowStyle(FBorderStyle, FFormStyle, mainWindow);
+    FAppliedStyle = wanted;
 }
 
 void TForm::NormalizeTopMost(bool normalize)

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TApplication;
@@ -86,6 +87,15 @@ private:
     TFormBorderStyle FBorderStyle = bsDialog;
     TPosition FPosition = poDesigned;
     TFormStyle FFormStyle = fsNormal;
+    // The frame the window system was last given (border, style, main window or not): giving
+    // it again would only repeat the same round trips.
+    struct TAppliedStyle {
+        TFormBorderStyle Border;
+        TFormStyle Style;
+        bool MainWindow;
+        bool operator==(const TAppliedStyle&) const = default;
+    };
+    std::optional<TAppliedStyle> FAppliedStyle;
     bool FShownBefore = false;
     // Tells a pending Release whether the form is still there.
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);

@@ -7,7 +7,8 @@ end-to-end suite's). Run by hand; it measures and reports, it never fails on a t
 
 The Linux build is left out when build/app/calbirex is missing.
 Each program gets one start that is not counted (caches, and Wine's lasting wineserver,
-started by the desktop, warm), then `runs` counted starts, the programs taking turns. A start
+started by the desktop, warm), then `runs` counted starts, each Windows program taking turns with the minimal one (the Linux
+build's starts come after them). A start
 is timed from the spawn of the process (for Wine: of the loader, which becomes the program)
 to the first look that finds the main window's left end painted: the result panel's white,
 the grey face beside it, dark text in the top line (the splash covers the rest); for the
@@ -133,20 +134,23 @@ def main(argv):
     load_before = open("/proc/loadavg").read().split()[:3]
     results = {}
     # One desktop per Windows triplet (each with its warm wineserver); the minimal Win32
-    # program and the Linux build run on each as well, taking turns with the Windows program,
-    # so that all see the same load.
-    for triplet, exe in WINDOWS.items():
+    # program runs on it too, taking turns with the Windows program, so that both see the same
+    # load. The Linux build runs on the first desktop once those turns are over: a Wine program
+    # started right after it took about 0.25 s longer to paint (measured), so that taking turns
+    # with it would count against whichever program follows it.
+    for index, (triplet, exe) in enumerate(WINDOWS.items()):
         arch = triplet.split("-")[0]
         with WineDesktop(triplet) as d:
-            programs = [(f"calbirex.exe {arch}", one_run, d.start, exe),
-                        (f"minimal Win32 {arch}", one_minimal_run, d.start, MINIMAL[triplet])]
-            if linux:
-                programs.append(("calbirex (Linux, Qt)", one_run, lambda b: dt.Desktop.start(d, b), LINUX))
-            for n in range(runs + 1):
-                for name, run, start, binary in programs:
-                    figures = run(d, start, binary)
-                    if n:  # the first start of each warms the caches
-                        results.setdefault(name, []).append(figures)
+            rounds = [[(f"calbirex.exe {arch}", one_run, d.start, exe),
+                       (f"minimal Win32 {arch}", one_minimal_run, d.start, MINIMAL[triplet])]]
+            if linux and index == 0:
+                rounds.append([("calbirex (Linux, Qt)", one_run, lambda b: dt.Desktop.start(d, b), LINUX)])
+            for programs in rounds:
+                for n in range(runs + 1):
+                    for name, run, start, binary in programs:
+                        figures = run(d, start, binary)
+                        if n:  # the first start of each warms the caches
+                            results.setdefault(name, []).append(figures)
     load_after = open("/proc/loadavg").read().split()[:3]
     print(f"{'program':<22} | main window painted, ms | peak memory (VmHWM), MiB")
     print(f"{'':<22} | median / min / max      | median / min / max")
@@ -158,7 +162,7 @@ def main(argv):
         floor = statistics.median(v[0] for v in results[f"minimal Win32 {arch}"])
         print(f"calbirex.exe {arch} / minimal Win32 {arch}, medians of the main window painted: "
               f"{program / floor:.2f}")
-    linux_runs = f", {2 * runs} of the Linux one" if linux else ""
+    linux_runs = f", {runs} of the Linux one" if linux else ""
     print(f"runs: {runs} of each Windows program{linux_runs}; load average before "
           f"{' '.join(load_before)}, after {' '.join(load_after)} ({os.cpu_count()} cores)")
     return 0

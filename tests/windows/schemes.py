@@ -125,6 +125,9 @@ def main(argv):
     print("|---" * (len(columns) + 1) + "|", flush=True)
     with SchemeWineDesktop(triplet) as d:
         d.park_pointer()
+        # The prefix's own colours come back at the end: the tests and benchmarks that share the
+        # prefix afterwards expect its scheme, not Wine's classic one.
+        d.wine("reg", "export", COLOURS_KEY, "colours-before.reg", "/y")
         try:
             for name, dpi, colours in SETTINGS:
                 set_colours(d, colours)
@@ -150,6 +153,7 @@ def main(argv):
                     failed.append(f"{name}: the scheme did not take, the button face is {face}")
         finally:
             set_colours(d, {})
+            d.wine("reg", "import", "colours-before.reg")
             wine_env("dpi", "96")
     for line in failed:
         print("FAIL " + line, file=sys.stderr)
