@@ -60,9 +60,10 @@ cmd_binfmt_off() {
   if binfmt_registered; then echo -1 > "$binfmt_entry"; fi
 }
 
-# Ready: made to the end, with its 32-bit half when 32-bit Wine is installed.
+# Ready: made to the end, with its 32-bit half when 32-bit Wine is installed. (The marker's "-2":
+# prefixes made before crashes ended programs at once are made again.)
 prefix_ready() {
-  [ -f "$WINEPREFIX/.calbirex-ready" ] &&
+  [ -f "$WINEPREFIX/.calbirex-ready-2" ] &&
     { [ ! -x "$wine32" ] || [ -f "$WINEPREFIX/drive_c/windows/syswow64/kernel32.dll" ]; }
 }
 
@@ -83,11 +84,18 @@ cmd_prefix() {
     rm -rf "$WINEPREFIX"
     # No display: wineboot shows no window, and needs none.
     env -u DISPLAY -u WAYLAND_DISPLAY "$wine64" wineboot --init >/dev/null 2>&1
+    # A crash ends the program with its exception code at once. Wine's default starts winedbg
+    # instead, which under qemu-user crashes itself and leaves the 32-bit program's exit code 0:
+    # a crashed 32-bit test passed.
+    local view
+    for view in 'Software' 'Software\Wow6432Node'; do
+      "$wine64" reg add "HKLM\\$view\\Microsoft\\Windows NT\\CurrentVersion\\AeDebug" /v Debugger /d false /f >/dev/null 2>&1
+    done
     "$wineserver" -w
     if $registered_here; then cmd_binfmt_off; fi
     [ ! -x "$wine32" ] || [ -f "$WINEPREFIX/drive_c/windows/syswow64/kernel32.dll" ] ||
       die "wineboot made no 32-bit half in $WINEPREFIX"
-    touch "$WINEPREFIX/.calbirex-ready"
+    touch "$WINEPREFIX/.calbirex-ready-2"
   fi
   exec 9>&-
   echo "$WINEPREFIX"

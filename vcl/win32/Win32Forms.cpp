@@ -81,10 +81,8 @@ void Win32Form::Show()
 
 void Win32Form::ShowNow(int command)
 {
-    // Showing a hidden window activates it and puts it at the top of its band; a window already
-    // on screen is raised within its band.
-    if (ShowWindow(FHandle, command))
-        SetWindowPos(FHandle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ShowWindow(FHandle, command);
+    SetWindowPos(FHandle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);  // raised within its band
     SetForegroundWindow(FHandle);
 }
 
