@@ -15,30 +15,25 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <utility>
 
 namespace {
 
-// Calls a function when a window becomes exposed, as the exposure reaches the window (which then
-// goes on to paint).
-class ExposureWatch : public QObject {
+// Ends a wait when the window system exposes the window (the exposure then goes on to paint it).
+class ExposureWait : public QObject {
 public:
-    ExposureWatch(QWindow& window, std::function<void()> exposed) : FWindow(window), FExposed(std::move(exposed))
-    {
-        window.installEventFilter(this);
-    }
+    ExposureWait(QWindow& window, QEventLoop& loop) : FWindow(window), FLoop(loop) { window.installEventFilter(this); }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched == &FWindow && event->type() == QEvent::Expose && FWindow.isExposed())
-            FExposed();
+            FLoop.quit();
         return false;
     }
 
 private:
     QWindow& FWindow;
-    std::function<void()> FExposed;
+    QEventLoop& FLoop;
 };
 
 // The program's icon until it is given to the windows, and whether a window that shows it (not
@@ -73,7 +68,7 @@ void WaitUntilExposed(QWidget& widget)
     if (!widget.isVisible() || !window || window->isExposed())
         return;
     QEventLoop loop;
-    ExposureWatch watch(*window, [&loop] { loop.quit(); });
+    const ExposureWait exposure(*window, loop);
     QTimer::singleShot(1000, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
