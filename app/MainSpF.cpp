@@ -2,29 +2,12 @@
 
 #include "Author.h"
 #include "Dialogs.h"
+#include "Prime.h"
 #include "ShellApi.h"
 #include "SplashU.h"
+#include "SysUtils.h"
 
 TMainForm* MainForm = nullptr;
-
-bool IsPrime(int n)
-{
-    if (n < 2)
-        return false;
-    // d < n keeps d + 1 within range, so nothing here can overflow.
-    for (int d = 2; d < n; ++d) {
-        if (n % d == 0)
-            return false;
-    }
-    return true;
-}
-
-TVerdict VerdictFor(int n)
-{
-    if (IsPrime(n))
-        return {"SI..." + IntToStr(n) + "... è un numero primo !", clBlack};
-    return {"NO..." + IntToStr(n) + "... non è numero primo !", clRed};
-}
 
 TMainForm::TMainForm(TApplication* owner) : TForm(owner)
 {

@@ -6,17 +6,6 @@
 #include "Forms.h"
 #include "StdCtrls.h"
 
-// True when n is prime. Numbers below 2 are not prime.
-// Plain trial division by every d from 2 to n - 1: a prime costs n - 2 divisions.
-bool IsPrime(int n);
-
-// What the result panel shows for a number: the sentence and its colour.
-struct TVerdict {
-    String Text;
-    TColor Color;
-};
-TVerdict VerdictFor(int n);
-
 class TMainForm : public TForm {
 public:
     explicit TMainForm(TApplication* owner);

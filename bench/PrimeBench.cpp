@@ -1,5 +1,5 @@
 // The primality test beside a bare loop doing the same divisions, and the text conversion.
-#include "MainSpF.h"
+#include "Prime.h"
 #include "SysUtils.h"
 
 #include <benchmark/benchmark.h>

@@ -1,4 +1,4 @@
-#include "MainSpF.h"
+#include "Prime.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,16 @@
+#pragma once
+// The prime check and its verdict: the program's logic, without any window.
+
+#include "Graphics.h"  // TColor only: nothing here needs the window system
+#include "System.h"
+
+// True when n is prime. Numbers below 2 are not prime.
+// Plain trial division by every d from 2 to n - 1: a prime costs n - 2 divisions.
+bool IsPrime(int n);
+
+// What the result panel shows for a number: the sentence and its colour.
+struct TVerdict {
+    String Text;
+    TColor Color;
+};
+TVerdict VerdictFor(int n);
