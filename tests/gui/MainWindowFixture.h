@@ -2,6 +2,7 @@
 // A main window created and shown as the program does, once its splash window has gone.
 
 #include "MainSpF.h"
+#include "SplashU.h"
 #include "qt/QtPeer.h"
 
 #include <QAbstractButton>
@@ -18,6 +19,18 @@ inline QWidget* VisibleSplash()
         if (w->objectName() == QLatin1String("SplashF") && w->isVisible())
             return w;
     return nullptr;
+}
+
+// Does at once what the splash's timer does after half a second: the cases on the main window
+// need the splash gone, not its wait (the splash's own tests keep the real timer).
+inline void EndSplashNow()
+{
+    QWidget* window = VisibleSplash();
+    auto* splash = window ? dynamic_cast<TSplashF*>(ControlOf(window)) : nullptr;
+    if (!splash)
+        return;
+    splash->Timer1->SetEnabled(false);
+    splash->Timer1Timer(splash->Timer1);
 }
 
 // The widget of the given class behind a control.
@@ -52,6 +65,7 @@ protected:
         Application->CreateForm(MainForm);
         MainForm->Show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(WidgetOf(MainForm)));
+        EndSplashNow();
         ASSERT_TRUE(QTest::qWaitFor([] { return VisibleSplash() == nullptr; }, 3000));
     }
 
