@@ -54,7 +54,9 @@ public:
     void SetAlign(TAlign align);
 
     bool Visible() const;
-    void SetVisible(bool visible);
+    // Virtual: a window's first show (its frame, place and first tab stop) must not be
+    // skipped by a call through a TControl*.
+    virtual void SetVisible(bool visible);
     bool Enabled() const { return FEnabled; }
     void SetEnabled(bool enabled);
 

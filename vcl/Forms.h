@@ -48,7 +48,7 @@ public:
     void Show();
     void Hide() { SetVisible(false); }
     // Showing the window without raising it; the first time as in Show.
-    void SetVisible(bool visible);
+    void SetVisible(bool visible) override;
     void Close();
     // Hides the window and destroys it, with what it owns, once the current event is over.
     void Release();

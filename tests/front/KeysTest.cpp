@@ -70,6 +70,16 @@ TEST_F(FrontKeys, TheFirstTabStopHasTheFocusWhenTheWindowIsShown)
     EXPECT_TRUE(HandleEventsUntil([this] { return form->First->Focused(); }));
 }
 
+TEST(FrontFirstShow, ShowingAWindowAsAnyControlGivesItItsFirstTabStop)
+{
+    KeyForm form;
+    TControl& asControl = form;
+    asControl.SetVisible(true);
+    EXPECT_EQ(form.ActiveControl(), form.First) << "the first show, not only the peer's";
+    EXPECT_TRUE(form.Visible());
+    form.Hide();
+}
+
 TEST_F(FrontKeys, TabAndShiftTabWalkTheTabStopsInTabOrder)
 {
     KeyForm& f = *form;
