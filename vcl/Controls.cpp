@@ -1,6 +1,5 @@
 #include "Controls.h"
 
-#include "Forms.h"
 #include "SysUtils.h"
 #include "backend/Peers.h"
 
@@ -23,14 +22,6 @@ TControl::~TControl()
     // The children and their peers go before this control's peer, which holds theirs.
     FPeer->Detach();
     DestroyComponents();
-}
-
-TForm* TControl::ParentForm() const
-{
-    const TControl* control = this;
-    while (control->FParent)
-        control = control->FParent;
-    return dynamic_cast<TForm*>(const_cast<TControl*>(control));
 }
 
 void TControl::SetName(const String& name)
@@ -110,36 +101,6 @@ void TWinControl::SetTabStop(bool tabStop)
 bool TWinControl::Focused() const
 {
     return WinPeer().Focused();
-}
-
-bool TWinControl::CanFocus() const
-{
-    const TForm* window = ParentForm();
-    for (const TControl* c = this; c && c != window; c = c->Parent()) {
-        if (!c->Visible() || !c->Enabled())
-            return false;
-    }
-    return true;
-}
-
-void TWinControl::SetFocus()
-{
-    if (Focused())
-        return;
-    TForm* window = ParentForm();
-    if (!window || !CanFocus()
-        || (!window->Active() && (!window->Visible() || !window->Enabled())))
-        throw EInvalidOperation(CannotFocusMessage());
-    FocusFromProgram();
-    window->FormPeer().Activate();
-}
-
-void TWinControl::FocusFromProgram()
-{
-    const TForm* window = ParentForm();
-    if (window && window->ActiveControl() != this)
-        Entering();
-    WinPeer().SetFocus();
 }
 
 void TWinControl::Resized() noexcept

@@ -7,6 +7,49 @@
 
 TApplication* Application = nullptr;
 
+// ---- a control within its window ------------------------------------------------
+// Which window a control is in, and its focus there, which depends on the window (active,
+// shown, enabled, its focused control): TControl's and TWinControl's, kept beside TForm so
+// that the controls' unit needs nothing of the forms'.
+
+TForm* TControl::ParentForm() const
+{
+    const TControl* control = this;
+    while (control->FParent)
+        control = control->FParent;
+    return dynamic_cast<TForm*>(const_cast<TControl*>(control));
+}
+
+bool TWinControl::CanFocus() const
+{
+    const TForm* window = ParentForm();
+    for (const TControl* c = this; c && c != window; c = c->Parent()) {
+        if (!c->Visible() || !c->Enabled())
+            return false;
+    }
+    return true;
+}
+
+void TWinControl::SetFocus()
+{
+    if (Focused())
+        return;
+    TForm* window = ParentForm();
+    if (!window || !CanFocus()
+        || (!window->Active() && (!window->Visible() || !window->Enabled())))
+        throw EInvalidOperation(CannotFocusMessage());
+    FocusFromProgram();
+    window->FormPeer().Activate();
+}
+
+void TWinControl::FocusFromProgram()
+{
+    const TForm* window = ParentForm();
+    if (window && window->ActiveControl() != this)
+        Entering();
+    WinPeer().SetFocus();
+}
+
 // ---- TForm -----------------------------------------------------------------
 
 TForm::TForm(TApplication* owner) : TWinControl(owner, nullptr, CreateFormPeer(*this)), FApplication(owner) {}

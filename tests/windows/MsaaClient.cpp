@@ -210,10 +210,10 @@ int main(int argc, char* argv[])
         return false;
     };
     for (int i = 0; i < 6000 && !main; ++i) {
-        const HWND shown = FindWindowW(L"CalbirexForm", L"SplashF");
+        const HWND shown = FindWindowW(L"VclForm", L"SplashF");
         if (!complete() && shown && IsWindowVisible(shown))
             splash = Tree(shown);
-        main = FindWindowW(L"CalbirexForm", L"Trova Numeri Primi");
+        main = FindWindowW(L"VclForm", L"Trova Numeri Primi");
         if (main && !IsWindowVisible(main))
             main = nullptr;
         Pump(10);

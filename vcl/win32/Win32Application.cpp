@@ -10,7 +10,7 @@
 
 namespace {
 
-const wchar_t* const ApplicationClass = L"CalbirexApplication";
+const wchar_t* const ApplicationClass = L"VclApplication";
 
 // Posted to the owner window with a std::function<void()>* to run (Post).
 constexpr UINT WM_CALBIREX_CALL = WM_APP + 1;

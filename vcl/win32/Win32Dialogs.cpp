@@ -19,10 +19,10 @@
 
 namespace {
 
-const wchar_t* const OriginalProcProperty = L"CalbirexBoxProc";
-const wchar_t* const EscapeProperty = L"CalbirexBoxEscape";
+const wchar_t* const OriginalProcProperty = L"VclBoxProc";
+const wchar_t* const EscapeProperty = L"VclBoxEscape";
 // Set while the box is not active: it may have been minimised on the X side meanwhile.
-const wchar_t* const LeftProperty = L"CalbirexBoxLeft";
+const wchar_t* const LeftProperty = L"VclBoxLeft";
 
 int IdOf(TModalResult result)
 {

@@ -25,10 +25,9 @@ public:
     // Named after its caption, unless the program gave it a name.
     Win32AccessibleFacts AccessibleFacts() const override;
 
-    // The child that has, or gets, the focus when the form is active.
-    void Remember(HWND child) { FFocus = child; }
-    // The dpi the form and its controls are laid out for.
-    UINT FormDpi() const { return FDpi; }
+    bool IsForm() const override { return true; }
+    void Remember(HWND child) override { FFocus = child; }
+    UINT FormDpi() const override { return FDpi; }
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -58,8 +58,6 @@ private:
     TFocusReason FPrevious;
 };
 
-class Win32Form;
-
 // What a peer tells a screen reader (Win32Accessible.h); an empty field keeps the system's answer.
 struct Win32AccessibleFacts {
     long Role = 0;  // ROLE_SYSTEM_...; 0: the system's
@@ -84,8 +82,8 @@ public:
 
     static Win32Window* FromHandle(HWND handle);
     static Win32Window* Of(const TControl* control);
-    // The form this window is in (itself for a form).
-    Win32Form* Form() const;
+    // The top-level window of a form this window is in (itself for a form's), or null.
+    Win32Window* Form() const;
 
     // Makes this window its form's focused control, and gives it the focus when the form is active.
     void FocusWindow();
@@ -95,6 +93,14 @@ public:
 
     // Its name, role and value for screen readers.
     virtual Win32AccessibleFacts AccessibleFacts() const { return {}; }
+
+    // ---- what a form's window gives the windows inside it (Win32Form overrides these) ----
+    // Whether this is a form's top-level window, which keeps its controls' focus and dpi.
+    virtual bool IsForm() const { return false; }
+    // The child that has, or gets, the focus when the form is active.
+    virtual void Remember(HWND) {}
+    // The dpi the form and its controls are laid out for.
+    virtual UINT FormDpi() const { return LogicalDpi; }
 
 protected:
     explicit Win32Window(TControl& control) : FControl(&control) {}
@@ -124,7 +130,7 @@ private:
     HFONT FFont = nullptr;
 };
 
-// Our window classes: "CalbirexForm" for the forms, "CalbirexControl" for what the
+// Our window classes: "VclForm" for the forms, "VclControl" for what the
 // front or the backend paints itself (panels, images, speed buttons).
 extern const wchar_t* const FormClass;
 extern const wchar_t* const ControlClass;

@@ -1,12 +1,11 @@
 // The window behind every peer: creation, subclassing, the one window procedure,
 // focus bookkeeping and the messages a parent passes on to its children.
 #include "Win32Accessible.h"
-#include "Win32Forms.h"
 
 #include <vector>
 
-const wchar_t* const FormClass = L"CalbirexForm";
-const wchar_t* const ControlClass = L"CalbirexControl";
+const wchar_t* const FormClass = L"VclForm";
+const wchar_t* const ControlClass = L"VclControl";
 
 // ---- text --------------------------------------------------------------------------
 
@@ -182,9 +181,10 @@ Win32Window* Win32Window::Of(const TControl* control)
     return control ? dynamic_cast<Win32Window*>(control->Peer()) : nullptr;
 }
 
-Win32Form* Win32Window::Form() const
+Win32Window* Win32Window::Form() const
 {
-    return dynamic_cast<Win32Form*>(FromHandle(GetAncestor(FHandle, GA_ROOT)));
+    Win32Window* root = FromHandle(GetAncestor(FHandle, GA_ROOT));
+    return root && root->IsForm() ? root : nullptr;
 }
 
 LRESULT Win32Window::Default(UINT message, WPARAM wParam, LPARAM lParam)
@@ -217,7 +217,7 @@ LRESULT Win32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             control->Resized();
         break;
     case WM_SETFOCUS:
-        if (Win32Form* form = Form(); form && form != this)
+        if (Win32Window* form = Form(); form && form != this)
             form->Remember(FHandle);
         break;
     case WM_PAINT:
@@ -257,7 +257,7 @@ void Win32Window::ApplyFont()
 
 bool Win32Window::KeyToWindow(WPARAM key)
 {
-    Win32Form* form = Form();
+    Win32Window* form = Form();
     auto* front = form ? dynamic_cast<TForm*>(form->Control()) : nullptr;
     if (!front || !FControl)
         return false;
@@ -274,13 +274,13 @@ HWND ParentHandle(const TControl& parent)
 
 UINT Win32Window::Dpi() const
 {
-    const Win32Form* form = Form();
+    const Win32Window* form = Form();
     return form ? form->FormDpi() : WindowDpi(FHandle);
 }
 
 void Win32Window::FocusWindow()
 {
-    Win32Form* form = Form();
+    Win32Window* form = Form();
     if (!form)
         return;
     if (form != this)
