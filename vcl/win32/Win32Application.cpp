@@ -1,6 +1,6 @@
 // The application's peer: the hidden owner window, the message loop, calls posted for
 // later and the show command the program was started with.
-#include "Win32Forms.h"
+#include "Win32Peer.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +21,9 @@ Win32Application* theApplication = nullptr;
 // Shows the main window that a minimised start kept hidden, once the user restores the program.
 void ShowPendingMainWindow();
 
+// The application object the peer was made for; null before the peer is there and once it has gone.
+TApplication* FrontApplication();
+
 // The hidden owner window's messages: calls posted for later, activation of the program,
 // and the taskbar button's Close and Restore. The front guards its own entry points;
 // nothing leaves this procedure.
@@ -32,14 +35,14 @@ LRESULT CALLBACK OwnerWindowProc(HWND handle, UINT message, WPARAM wParam, LPARA
         return 0;
     }
     bool handled = false;
-    if (Application) {
+    if (TApplication* application = FrontApplication()) {
         switch (message) {
         case WM_ACTIVATEAPP:
-            Application->ActiveChanged(wParam != 0);
+            application->ActiveChanged(wParam != 0);
             break;
         case WM_CLOSE:
             // Closing the taskbar button closes the main window, which ends the program.
-            if (TForm* main = Application->MainForm()) {
+            if (TForm* main = application->MainForm()) {
                 main->Close();
                 handled = true;
             }
@@ -47,8 +50,8 @@ LRESULT CALLBACK OwnerWindowProc(HWND handle, UINT message, WPARAM wParam, LPARA
         case WM_ACTIVATE:
             // The taskbar button activates the program: the main window takes the activation.
             if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam)) {
-                TForm* main = Application->MainForm();
-                if (auto* form = dynamic_cast<Win32Form*>(Win32Window::Of(main)); form && main->Visible()) {
+                TForm* main = application->MainForm();
+                if (auto* form = main ? dynamic_cast<TFormPeer*>(main->Peer()) : nullptr; form && main->Visible()) {
                     form->Activate();
                     handled = true;
                 }
@@ -70,7 +73,7 @@ LRESULT CALLBACK OwnerWindowProc(HWND handle, UINT message, WPARAM wParam, LPARA
 
 class Win32Application : public TApplicationPeer {
 public:
-    Win32Application()
+    explicit Win32Application(TApplication& front) : FFront(front)
     {
         WNDCLASSEXW windowClass{};
         windowClass.cbSize = sizeof windowClass;
@@ -108,6 +111,7 @@ public:
     }
 
     HWND Window() const { return FWindow; }
+    TApplication& ApplicationObject() const { return FFront; }
 
     void Initialize() override
     {
@@ -165,16 +169,22 @@ public:
     bool Pending() const { return FPending; }
 
 private:
+    TApplication& FFront;
     HWND FWindow = nullptr;
     bool FMainShown = false;  // the main window's first show is over
     bool FPending = false;    // the main window, kept hidden by a minimised start
 };
 
+TApplication* FrontApplication()
+{
+    return theApplication ? &theApplication->ApplicationObject() : nullptr;
+}
+
 void ShowPendingMainWindow()
 {
-    if (!theApplication || !theApplication->Pending() || !Application || !Application->MainForm())
+    if (!theApplication || !theApplication->Pending() || !FrontApplication()->MainForm())
         return;
-    if (auto* form = dynamic_cast<Win32Form*>(Win32Window::Of(Application->MainForm())))
+    if (auto* form = dynamic_cast<TFormPeer*>(FrontApplication()->MainForm()->Peer()))
         form->Show();
 }
 
@@ -208,7 +218,7 @@ std::optional<TRect> ScreenRect(bool wholeDesktop)
     return ToLogical(r, SystemDpi());
 }
 
-std::unique_ptr<TApplicationPeer> CreateApplicationPeer(TApplication&, const std::vector<String>&)
+std::unique_ptr<TApplicationPeer> CreateApplicationPeer(TApplication& application, const std::vector<String>&)
 {
-    return std::make_unique<Win32Application>();
+    return std::make_unique<Win32Application>(application);
 }
