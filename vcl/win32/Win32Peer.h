@@ -66,7 +66,11 @@ struct Win32AccessibleFacts {
     String Name;
     bool HasValue = false;
     String Value;
+    String DefaultAction;  // what a screen reader's press does; empty: the system's
 };
+
+// Posted to a button by a screen reader's press (Win32Window::DoDefaultAction).
+constexpr UINT WM_CALBIREX_PRESS = WM_APP + 2;
 
 // The window behind a peer. Every window of ours, of our own classes or of a system
 // class (STATIC, EDIT, BUTTON) that we subclass, goes through one window procedure. It
@@ -95,6 +99,8 @@ public:
 
     // Its name, role and value for screen readers.
     virtual Win32AccessibleFacts AccessibleFacts() const { return {}; }
+    // A screen reader's press of the control; false when it has none of ours.
+    virtual bool DoDefaultAction() { return false; }
 
 protected:
     explicit Win32Window(TControl& control) : FControl(&control) {}
