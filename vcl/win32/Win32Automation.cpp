@@ -1,4 +1,4 @@
-// UI Automation: the live region of the result panel (see Win32Automation.h). The provider
+// UI Automation: the live region of a panel (see Win32Automation.h). The provider
 // reads the window's peer at each question, as the MSAA object does, so both tell the same.
 #include "Win32Automation.h"
 
@@ -6,25 +6,12 @@
 
 namespace {
 
-// {d6dd68d1-86fd-4332-8666-9abedea2d24c} and {c7935180-6fb3-4201-b174-7df73adbf64a}: written
-// here, as MinGW has no import library with them and no IValueProvider at all.
+// {d6dd68d1-86fd-4332-8666-9abedea2d24c}: written here, as MinGW has no import library with it.
 constexpr GUID SimpleProviderInterface = {0xd6dd68d1, 0x86fd, 0x4332, {0x86, 0x66, 0x9a, 0xbe, 0xde, 0xa2, 0xd2, 0x4c}};
-constexpr GUID ValueProviderInterface = {0xc7935180, 0x6fb3, 0x4201, {0xb1, 0x74, 0x7d, 0xf7, 0x3a, 0xdb, 0xf6, 0x4a}};
 
-constexpr PATTERNID ValuePattern = 10002;          // UIA_ValuePatternId
-constexpr PROPERTYID ControlTypeProperty = 30003;  // UIA_ControlTypePropertyId
-constexpr PROPERTYID NameProperty = 30005;         // UIA_NamePropertyId
-constexpr PROPERTYID LiveSettingProperty = 30135;  // UIA_LiveSettingPropertyId
 constexpr HRESULT InvalidOperation = static_cast<HRESULT>(0x80131509L);  // UIA_E_INVALIDOPERATION
 constexpr int ActionCompleted = 2;                 // NotificationKind_ActionCompleted
 constexpr int MostRecent = 3;                      // NotificationProcessing_MostRecent
-
-// The Value pattern's interface, as uiautomationcore.h of the Windows SDK declares it.
-struct IValueProvider : public IUnknown {
-    virtual HRESULT STDMETHODCALLTYPE SetValue(LPCWSTR value) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_Value(BSTR* value) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_IsReadOnly(BOOL* readOnly) = 0;
-};
 
 template <class Function>
 void Find(HMODULE module, const char* name, Function& function)
@@ -60,10 +47,10 @@ Win32AutomationCore& Win32AutomationCore::Get()
     return core;
 }
 
-// A text element named by the peer ("Risultato"), its text the value of a read-only Value
+// A text element with the peer's accessible name, its text the value of a read-only Value
 // pattern, polite live setting. Everything else (position, visibility, the parent) comes
 // from the system's provider of the window (HostRawElementProvider).
-class LiveRegionProvider final : public IRawElementProviderSimple, public IValueProvider {
+class LiveRegionProvider final : public IRawElementProviderSimple, public UiaValueProvider {
 public:
     explicit LiveRegionProvider(HWND window) : FWindow(window) {}
 
@@ -77,8 +64,8 @@ public:
             return E_POINTER;
         if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, SimpleProviderInterface))
             *object = static_cast<IRawElementProviderSimple*>(this);
-        else if (IsEqualIID(iid, ValueProviderInterface))
-            *object = static_cast<IValueProvider*>(this);
+        else if (IsEqualIID(iid, UiaValueProviderInterface))
+            *object = static_cast<UiaValueProvider*>(this);
         else {
             *object = nullptr;
             return E_NOINTERFACE;
@@ -110,8 +97,8 @@ public:
         *provider = nullptr;
         if (!Peer())
             return UiaElementNotAvailable;
-        if (pattern == ValuePattern) {
-            *provider = static_cast<IValueProvider*>(this);
+        if (pattern == UiaValuePattern) {
+            *provider = static_cast<UiaValueProvider*>(this);
             AddRef();
         }
         return S_OK;
@@ -125,7 +112,7 @@ public:
         if (!peer)
             return UiaElementNotAvailable;
         switch (property) {
-        case NameProperty: {
+        case UiaNameProperty: {
             const String name = peer->AccessibleFacts().Name;
             if (!name.empty()) {
                 value->vt = VT_BSTR;
@@ -134,11 +121,11 @@ public:
             }
             break;
         }
-        case ControlTypeProperty:
+        case UiaControlTypeProperty:
             value->vt = VT_I4;
             value->lVal = UiaTextControlType;
             break;
-        case LiveSettingProperty:
+        case UiaLiveSettingProperty:
             value->vt = VT_I4;
             value->lVal = UiaLiveSettingPolite;
             break;
@@ -157,7 +144,7 @@ public:
         return Win32AutomationCore::Get().HostProviderFromHwnd(FWindow, host);
     }
 
-    // IValueProvider: the verdict, read-only
+    // UiaValueProvider: the verdict, read-only
     HRESULT STDMETHODCALLTYPE SetValue(LPCWSTR) override { return Peer() ? InvalidOperation : UiaElementNotAvailable; }
     HRESULT STDMETHODCALLTYPE get_Value(BSTR* value) override
     {

@@ -1,6 +1,6 @@
 #pragma once
-// UI Automation for the result panel: a live region that screen readers of Windows 10 and
-// later announce when its text changes. uiautomationcore.dll is loaded at the first need and
+// UI Automation for a panel: a live region that screen readers of Windows 10 and later
+// announce when its caption changes. uiautomationcore.dll is loaded at the first need and
 // every function of it is looked up then, so the program starts where it is missing.
 
 #include "Win32Peer.h"
@@ -29,13 +29,25 @@ struct Win32AutomationCore {
     }
 };
 
-// Identifiers of UI Automation that MinGW's headers lack.
-constexpr int UiaLiveRegionChangedEvent = 20024;      // UIA_LiveRegionChangedEventId
-constexpr int UiaNotificationEvent = 20035;           // UIA_NotificationEventId
-constexpr int UiaTextControlType = 50020;             // UIA_TextControlTypeId
-constexpr int UiaLiveSettingPolite = 1;               // LiveSetting Polite
-constexpr long UiaRootObject = -25;                   // UiaRootObjectId
+// Identifiers of UI Automation, some of which MinGW's headers lack.
+constexpr int UiaValuePattern = 10002;            // UIA_ValuePatternId
+constexpr int UiaControlTypeProperty = 30003;     // UIA_ControlTypePropertyId
+constexpr int UiaNameProperty = 30005;            // UIA_NamePropertyId
+constexpr int UiaLiveSettingProperty = 30135;     // UIA_LiveSettingPropertyId
+constexpr int UiaLiveRegionChangedEvent = 20024;  // UIA_LiveRegionChangedEventId
+constexpr int UiaTextControlType = 50020;         // UIA_TextControlTypeId
+constexpr int UiaLiveSettingPolite = 1;           // LiveSetting Polite
+constexpr long UiaRootObject = -25;               // UiaRootObjectId
 constexpr HRESULT UiaElementNotAvailable = static_cast<HRESULT>(0x80040201L);
+
+// The Value pattern's interface (IValueProvider of the Windows SDK, which MinGW lacks).
+// {c7935180-6fb3-4201-b174-7df73adbf64a}
+constexpr GUID UiaValueProviderInterface = {0xc7935180, 0x6fb3, 0x4201, {0xb1, 0x74, 0x7d, 0xf7, 0x3a, 0xdb, 0xf6, 0x4a}};
+struct UiaValueProvider : public IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE SetValue(LPCWSTR value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Value(BSTR* value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_IsReadOnly(BOOL* readOnly) = 0;
+};
 
 class LiveRegionProvider;
 

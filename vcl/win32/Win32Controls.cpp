@@ -169,8 +169,7 @@ public:
             FLiveRegion->TextChanged(text);
     }
 
-    // The live region, for the in-process tests; null for a picture.
-    Win32LiveRegion* LiveRegion() const { return FLiveRegion.get(); }
+    Win32LiveRegion* LiveRegion() const override { return FLiveRegion.get(); }
 
     Win32AccessibleFacts AccessibleFacts() const override
     {

@@ -59,6 +59,7 @@ private:
 };
 
 class Win32Form;
+class Win32LiveRegion;
 
 // What a peer tells a screen reader (Win32Accessible.h); an empty field keeps the system's answer.
 struct Win32AccessibleFacts {
@@ -101,6 +102,8 @@ public:
     virtual Win32AccessibleFacts AccessibleFacts() const { return {}; }
     // A screen reader's press of the control; false when it has none of ours.
     virtual bool DoDefaultAction() { return false; }
+    // Its UI Automation live region (Win32Automation.h), if it is one.
+    virtual Win32LiveRegion* LiveRegion() const { return nullptr; }
 
 protected:
     explicit Win32Window(TControl& control) : FControl(&control) {}
