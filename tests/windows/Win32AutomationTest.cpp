@@ -272,7 +272,7 @@ TEST_F(Win32AutomationTest, AProviderHeldAfterItsWindowIsGoneAnswersElementNotAv
 }
 
 // A screen reader's press (MSAA accDoDefaultAction) of each button: the click comes after
-// the call has returned, and the focus stays where it was; a disabled button refuses.
+// the call has returned, and the focus stays where it was.
 TEST_F(Win32AutomationTest, AScreenReadersPressClicksTheButtonLaterAndLeavesTheFocusInTheField)
 {
     // {618736E0-3C3D-11CF-810C-00AA00389B71}, written here as MinGW's import library's may not match.
@@ -285,6 +285,8 @@ TEST_F(Win32AutomationTest, AScreenReadersPressClicksTheButtonLaterAndLeavesTheF
                               {MainForm->HelpBtn, MainForm->HelpBtn->OnClick}};
     for (const Button& button : buttons) {
         SCOPED_TRACE(button.control->Name());
+        MainForm->Edit1->SetFocus();
+        Pump(50);
         const TNotifyEvent saved = button.onClick;
         int clicks = 0;
         button.onClick = [&clicks](TObject*) { ++clicks; };
@@ -305,11 +307,16 @@ TEST_F(Win32AutomationTest, AScreenReadersPressClicksTheButtonLaterAndLeavesTheF
         EXPECT_EQ(clicks, 1);
         EXPECT_EQ(GetFocus(), HandleOf(MainForm->Edit1));
 
+        // Refused where the mouse could not click either: a disabled button, a window disabled
+        // while a box is open.
         button.control->SetEnabled(false);
         EXPECT_EQ(object->accDoDefaultAction(self), E_FAIL);
+        button.control->SetEnabled(true);
+        EnableWindow(HandleOf(MainForm), FALSE);
+        EXPECT_EQ(object->accDoDefaultAction(self), E_FAIL);
+        EnableWindow(HandleOf(MainForm), TRUE);
         Pump(100);
         EXPECT_EQ(clicks, 1);
-        button.control->SetEnabled(true);
 
         object->Release();
         button.onClick = saved;

@@ -66,7 +66,7 @@ public:
     // call returns at once, while the click may take seconds or open a box. The focus stays.
     bool DoDefaultAction() override
     {
-        return IsWindowEnabled(this->FHandle) && PostMessageW(this->FHandle, WM_CALBIREX_PRESS, 0, 0);
+        return Clickable() && PostMessageW(this->FHandle, WM_CALBIREX_PRESS, 0, 0);
     }
 
 protected:
@@ -76,11 +76,23 @@ protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if (message == WM_CALBIREX_PRESS) {
-            if (this->FControl && IsWindowEnabled(this->FHandle))
+            if (this->FControl && Clickable())
                 Click();
             return 0;
         }
         return Base::HandleMessage(message, wParam, lParam);
+    }
+
+    // What the mouse could click: shown, and neither the button nor its window disabled (as
+    // the program's windows are while a box is open).
+    bool Clickable() const
+    {
+        if (!IsWindowVisible(this->FHandle))
+            return false;
+        for (HWND w = this->FHandle; w && w != GetDesktopWindow(); w = GetAncestor(w, GA_PARENT))
+            if (!IsWindowEnabled(w))
+                return false;
+        return true;
     }
 
     Win32Glyph FGlyph;
