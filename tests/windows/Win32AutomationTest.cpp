@@ -315,6 +315,7 @@ TEST_F(Win32AutomationTest, AScreenReadersPressClicksTheButtonLaterAndLeavesTheF
         EnableWindow(HandleOf(MainForm), FALSE);
         EXPECT_EQ(object->accDoDefaultAction(self), E_FAIL);
         EnableWindow(HandleOf(MainForm), TRUE);
+        SetForegroundWindow(HandleOf(MainForm));  // as the end of a box leaves it
         Pump(100);
         EXPECT_EQ(clicks, 1);
 
