@@ -6,7 +6,7 @@ Two passes, each case with its own run of the program:
 - the session offers both (DISPLAY and WAYLAND_DISPLAY): the program must run on X11
   (XWayland), and the user checks of the X11 suite hold there;
 - pure Wayland (no DISPLAY): the program's own title bars (the title and a close button
-  only; dragging moves the window), a verdict, the error box, the help box, a maximise
+  only; dragging moves the window), a verdict, copy and cut in the field, the error box, the help box, a maximise
   request, closing with exit code 0; the splash's app_id. No X window to ask there: the windows are found on the
   screen, from the result panel's white face.
 xdotool on the Xvfb display drives weston's output window, which covers that screen.
@@ -15,6 +15,7 @@ With CALBIREX_E2E_SHOTS set to a directory, a failed case leaves a screenshot th
 
 import os
 import re
+import subprocess
 import sys
 import time
 
@@ -297,12 +298,26 @@ def changed_outside(before, after, skip):
     return min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1
 
 
+def xwayland_clipboard(d, expected, timeout=3.0):
+    """The clipboard's text as an X11 program on the session reads it (weston passes the Wayland
+    clipboard on to XWayland's), read until it is `expected` or the time is up; None if empty."""
+    env = {**d._base_env(), "DISPLAY": d.xwayland}
+    deadline = time.monotonic() + timeout
+    while True:
+        r = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", "UTF8_STRING"], env=env,
+                           cwd=d._path("work"), capture_output=True, timeout=5)
+        seen = r.stdout.decode(errors="replace") if r.returncode == 0 else None
+        if seen == expected or time.monotonic() >= deadline:
+            return seen
+        time.sleep(0.1)
+
+
 def is_blue(p):
     return p[2] >= 150 and p[0] < 110 and p[1] < 170
 
 
 def wl_smoke(d, binary, case):
-    """Start, the title bar (one button, no maximise, drag moves), a verdict, the error box,
+    """Start, the title bar (one button, no maximise, drag moves), a verdict, copy and cut, the error box,
     the help box and its close button, a maximise request, closing: exit code 0."""
     d.wayland_only = True
     app = d.start(binary)
@@ -356,6 +371,18 @@ def wl_smoke(d, binary, case):
     d.click(*point(ESEGUI_BUTTON))
     img = wait_panel(lambda i: has_text(i) and BLACK_TEXT[1](i))
     case.check(img is not None, "'97': black text in the panel", "'97': no black verdict in the panel")
+
+    # Copy and cut in the field (its text is selected again after the verdict): the program
+    # offers the text on the clipboard, and frees those offers when it ends (the sanitizer
+    # pass looks).
+    d.key("ctrl+c")
+    seen = xwayland_clipboard(d, "97")
+    case.check(seen == "97", "Ctrl+C put '97' on the clipboard", f"after Ctrl+C the clipboard holds {seen!r}")
+    d.key("ctrl+a")
+    d.type("4")
+    d.key("ctrl+a", "ctrl+x")
+    seen = xwayland_clipboard(d, "4")
+    case.check(seen == "4", "Ctrl+X put '4' on the clipboard", f"after Ctrl+X the clipboard holds {seen!r}")
 
     red_before = count_on_screen(d, dt.is_red)
     d.key("ctrl+a")
