@@ -7,7 +7,7 @@ Two passes, each case with its own run of the program:
   (XWayland), and the user checks of the X11 suite hold there;
 - pure Wayland (no DISPLAY): the program's own title bars (the title and a close button
   only; dragging moves the window), a verdict, copy and cut in the field, the error box, the help box, a maximise
-  request, closing with exit code 0; the splash's app_id. No X window to ask there: the windows are found on the
+  request, closing with exit code 0; clicks reaching the main window after a box; the splash's app_id. No X window to ask there: the windows are found on the
   screen, from the result panel's white face.
 xdotool on the Xvfb display drives weston's output window, which covers that screen.
 With CALBIREX_E2E_SHOTS set to a directory, a failed case leaves a screenshot there.
@@ -436,6 +436,82 @@ def wl_smoke(d, binary, case):
                f"after the close button: exit code {code}; {app.log()}")
 
 
+def wl_input_after_boxes(d, binary, case):
+    """After a box the main window takes clicks again at once. Once, clicks stopped reaching it
+    on weston after a box (keys still did, until Escape was pressed): after the error box that
+    came up while the window, dragged before, was double-clicked and typed at; after the help
+    box, with clicks and keys outside it. Each walk ends with a click into the field, Ctrl+A,
+    BackSpace, a number typed and a click on "Esegui", which must give its verdict."""
+    d.wayland_only = True
+    app = d.start(binary)
+    origin = dt.wait_for(lambda: app.proc.poll() is None and find_main(d), 15, "the main window on screen")
+    time.sleep(1.0)  # the splash has gone by now
+    origin = find_main(d)
+    bar = bar_above(d.screenshot(), origin)
+    dx = 90 if origin[0] < SCREEN_W // 2 else -90
+    dy = 60 if origin[1] < SCREEN_H // 2 else -60
+    d.drag(origin[0] + 60, bar[1] + bar[3] // 2, origin[0] + 60 + dx, bar[1] + bar[3] // 2 + dy)
+    d.park_pointer()
+    wanted = origin[0] + dx, origin[1] + dy
+    origin = dt.wait_for(lambda: (lambda at: at if at == wanted else None)(find_main(d)), 5, "the window moving")
+
+    def at(rect):
+        return origin[0] + rect[0] + rect[2] // 2, origin[1] + rect[1] + rect[3] // 2
+
+    def double_click(rect):
+        d.x(["xdotool", "mousemove", *map(str, at(rect)), "click", "--repeat", "2", "--delay", "80", "1"])
+
+    def check(number, colour):
+        d.click(*at(dt.INPUT_FIELD))
+        d.key("ctrl+a", "BackSpace")
+        d.type(number)
+        d.click(*at(ESEGUI_BUTTON))
+        px, py, pw, ph = dt.PANEL_TEXT_AREA
+        try:
+            dt.wait_for(lambda: colour[1](d.screenshot().crop(origin[0] + px, origin[1] + py, pw, ph)), 5,
+                        f"the verdict for '{number}'")
+            return True
+        except DesktopError:
+            return False
+
+    d.click(*at(dt.PANEL_TEXT_AREA))
+    double_click(dt.PANEL_TEXT_AREA)
+    double_click(dt.INPUT_FIELD)
+    case.require(check("$3", BLACK_TEXT), "after clicks and double-clicks, '$3' got its black verdict",
+                 "after clicks and double-clicks in the window, no verdict for '$3'")
+
+    red_before = count_on_screen(d, dt.is_red)
+    d.key("ctrl+a")
+    d.type(" 3  ")
+    d.click(*at(ESEGUI_BUTTON))
+    d.type("10")  # while the error box comes up
+    double_click(dt.PANEL_TEXT_AREA)
+    dt.wait_for(lambda: count_on_screen(d, dt.is_red) >= red_before + 100, 5, "the error box's red icon")
+    d.key("Escape")
+    dt.wait_for(lambda: count_on_screen(d, dt.is_red) < red_before + 100, 5, "the error box going away")
+    case.check(check("3002", RED_TEXT),
+               "after the error box that came up under double-clicks, '3002' got its red verdict",
+               "after the error box, the click into the field, '3002' and the click on Esegui gave no verdict")
+
+    d.park_pointer()
+    time.sleep(0.3)
+    blue_before = count_on_screen(d, is_blue)
+    d.click(*at(HELP_BUTTON))
+    dt.wait_for(lambda: count_on_screen(d, is_blue) >= blue_before + 100, 5, "the help box's blue icon")
+    d.click(SCREEN_W - 30, 30)  # the desktop
+    d.type("5")
+    d.click(*at(dt.PANEL_TEXT_AREA))  # the main window, which the box blocks
+    d.type("7")
+    d.click(*at(dt.PANEL_TEXT_AREA))
+    d.key("Escape")
+    d.park_pointer()
+    dt.wait_for(lambda: count_on_screen(d, is_blue) < blue_before + 100, 5, "the help box going away")
+    case.check(check("97", BLACK_TEXT),
+               "after the help box and clicks and keys outside it, '97' got its black verdict",
+               "after the help box, the click into the field, '97' and the click on Esegui gave no verdict")
+    case.check(not d.records(d.mail_log), "no mail link was opened", f"the mail handler got {d.records(d.mail_log)}")
+
+
 def wl_app_id(d, binary, case):
     """The splash is up before the main window, so it cannot be transient for it: it carries
     the program's app_id, as the main window does, so that docks take it for the program."""
@@ -477,6 +553,7 @@ def main(argv):
         ("XWayland: start-up picks X11", lambda d, c: xw_startup(d, binary, c)),
         ("XWayland: user checks", lambda d, c: xw_user_checks(d, binary, c)),
         ("pure Wayland: smoke", lambda d, c: wl_smoke(d, binary, c)),
+        ("pure Wayland: input after a box", lambda d, c: wl_input_after_boxes(d, binary, c)),
         ("pure Wayland: the splash's app_id", lambda d, c: wl_app_id(d, binary, c)),
     ]
     return suite.run_cases(cases, WestonDesktop,
