@@ -200,10 +200,9 @@ QT_MAXIMISE_MAIN = (278, -15)
 QT_MAXIMISE_BOX = (-39, 15)
 
 
-def find_main(d):
-    """The main window's client-area origin on the screen, from the first long white row:
-    the top edge of the result panel. None if not on screen."""
-    shot = d.screenshot()
+def panel_origin(shot):
+    """The main window's client-area origin in `shot`, from the first long white row: the top
+    edge of the result panel. None if not there."""
     row_bytes = SCREEN_W * 3
     white = b"\xff\xff\xff" * 230
     for y in range(SCREEN_H):
@@ -211,6 +210,24 @@ def find_main(d):
         if at >= 0 and at % 3 == 0:
             return at % row_bytes // 3 - PANEL_TOP_LEFT[0], y - PANEL_TOP_LEFT[1]
     return None
+
+
+def find_main(d):
+    """The main window's client-area origin on the screen (see panel_origin); None if not on
+    screen. Weston draws its pointer into the picture: resting on the panel's top edge it cut
+    that row, a row further down was taken, and the window was taken to be 20 px lower than it
+    is, so that clicks meant for the field and "Esegui" fell beside them. So the pointer goes to
+    the output's bottom right corner first (where weston draws all but its tip off the output),
+    and the place counts once two looks agree."""
+    d.park_pointer()
+    seen = None
+    for _ in range(20):
+        time.sleep(0.05)
+        now = panel_origin(d.screenshot())
+        if now == seen:
+            return now
+        seen = now
+    return seen
 
 
 def pixel(img, x, y):
@@ -436,12 +453,18 @@ def wl_smoke(d, binary, case):
                f"after the close button: exit code {code}; {app.log()}")
 
 
+# The result panel's top edge, in the client area: a click or double-click on the main window
+# leaves the pointer there.
+PANEL_EDGE = (120, PANEL_TOP_LEFT[1] + 1)
+
+
 def wl_input_after_boxes(d, binary, case):
-    """After a box the main window takes clicks again at once. Once, clicks stopped reaching it
-    on weston after a box (keys still did, until Escape was pressed): after the error box that
-    came up while the window, dragged before, was double-clicked and typed at; after the help
-    box, with clicks and keys outside it. Each walk ends with a click into the field, Ctrl+A,
-    BackSpace, a number typed and a click on "Esegui", which must give its verdict."""
+    """After a box the main window takes the next click, the number typed and the click on
+    "Esegui". The walks of a random-input run after which clicks seemed lost on weston: the
+    error box comes up while the window, dragged before, is typed at and double-clicked; the
+    help box, with clicks and keys outside it and on the blocked window. Each click on the
+    window during a box leaves the pointer on the result panel's edge, and after each box the
+    window is looked for again on the screen, as a user's eye (or the random run) would."""
     d.wayland_only = True
     app = d.start(binary)
     origin = dt.wait_for(lambda: app.proc.poll() is None and find_main(d), 15, "the main window on screen")
@@ -451,17 +474,18 @@ def wl_input_after_boxes(d, binary, case):
     dx = 90 if origin[0] < SCREEN_W // 2 else -90
     dy = 60 if origin[1] < SCREEN_H // 2 else -60
     d.drag(origin[0] + 60, bar[1] + bar[3] // 2, origin[0] + 60 + dx, bar[1] + bar[3] // 2 + dy)
-    d.park_pointer()
     wanted = origin[0] + dx, origin[1] + dy
     origin = dt.wait_for(lambda: (lambda at: at if at == wanted else None)(find_main(d)), 5, "the window moving")
 
     def at(rect):
-        return origin[0] + rect[0] + rect[2] // 2, origin[1] + rect[1] + rect[3] // 2
+        x, y = origin[0] + rect[0], origin[1] + rect[1]
+        return (x + rect[2] // 2, y + rect[3] // 2) if len(rect) == 4 else (x, y)
 
     def double_click(rect):
         d.x(["xdotool", "mousemove", *map(str, at(rect)), "click", "--repeat", "2", "--delay", "80", "1"])
 
     def check(number, colour):
+        """A click into the field, Ctrl+A, BackSpace, the number, a click on Esegui: its verdict?"""
         d.click(*at(dt.INPUT_FIELD))
         d.key("ctrl+a", "BackSpace")
         d.type(number)
@@ -475,7 +499,6 @@ def wl_input_after_boxes(d, binary, case):
             return False
 
     d.click(*at(dt.PANEL_TEXT_AREA))
-    double_click(dt.PANEL_TEXT_AREA)
     double_click(dt.INPUT_FIELD)
     case.require(check("$3", BLACK_TEXT), "after clicks and double-clicks, '$3' got its black verdict",
                  "after clicks and double-clicks in the window, no verdict for '$3'")
@@ -485,16 +508,16 @@ def wl_input_after_boxes(d, binary, case):
     d.type(" 3  ")
     d.click(*at(ESEGUI_BUTTON))
     d.type("10")  # while the error box comes up
-    double_click(dt.PANEL_TEXT_AREA)
+    double_click(PANEL_EDGE)
     dt.wait_for(lambda: count_on_screen(d, dt.is_red) >= red_before + 100, 5, "the error box's red icon")
     d.key("Escape")
     dt.wait_for(lambda: count_on_screen(d, dt.is_red) < red_before + 100, 5, "the error box going away")
+    origin = dt.wait_for(lambda: find_main(d), 5, "the main window on screen")
     case.check(check("3002", RED_TEXT),
-               "after the error box that came up under double-clicks, '3002' got its red verdict",
-               "after the error box, the click into the field, '3002' and the click on Esegui gave no verdict")
+               f"after the error box that came up under double-clicks, '3002' got its red verdict (window at {origin})",
+               f"after the error box, the click into the field, '3002' and the click on Esegui gave no verdict "
+               f"(window taken to be at {origin})")
 
-    d.park_pointer()
-    time.sleep(0.3)
     blue_before = count_on_screen(d, is_blue)
     d.click(*at(HELP_BUTTON))
     dt.wait_for(lambda: count_on_screen(d, is_blue) >= blue_before + 100, 5, "the help box's blue icon")
@@ -502,14 +525,16 @@ def wl_input_after_boxes(d, binary, case):
     d.type("5")
     d.click(*at(dt.PANEL_TEXT_AREA))  # the main window, which the box blocks
     d.type("7")
-    d.click(*at(dt.PANEL_TEXT_AREA))
+    d.click(*at(PANEL_EDGE))
     d.key("Escape")
-    d.park_pointer()
     dt.wait_for(lambda: count_on_screen(d, is_blue) < blue_before + 100, 5, "the help box going away")
+    origin = dt.wait_for(lambda: find_main(d), 5, "the main window on screen")
     case.check(check("97", BLACK_TEXT),
-               "after the help box and clicks and keys outside it, '97' got its black verdict",
-               "after the help box, the click into the field, '97' and the click on Esegui gave no verdict")
-    case.check(not d.records(d.mail_log), "no mail link was opened", f"the mail handler got {d.records(d.mail_log)}")
+               f"after the help box and clicks and keys outside it, '97' got its black verdict (window at {origin})",
+               f"after the help box, the click into the field, '97' and the click on Esegui gave no verdict "
+               f"(window taken to be at {origin})")
+    case.check(not d.records(d.mail_log), "the help box chose nothing: no mail link opened",
+               f"the mail handler got {d.records(d.mail_log)}")
 
 
 def wl_app_id(d, binary, case):
