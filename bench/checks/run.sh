@@ -54,7 +54,10 @@ fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/calbirex-checks.XXXXXX")
 app=
 cleanup() {
-    [ -n "$app" ] && kill "$app" 2>/dev/null && wait "$app" 2>/dev/null
+    if [ -n "$app" ]; then
+        kill "$app" 2>/dev/null || true
+        wait "$app" 2>/dev/null || true  # its status from the signal is not the benchmark's
+    fi
     rm -rf "$work"
 }
 trap cleanup EXIT
