@@ -6,9 +6,11 @@ Two passes, each case with its own run of the program:
 - the session offers both (DISPLAY and WAYLAND_DISPLAY): the program must run on X11
   (XWayland), and the user checks of the X11 suite hold there;
 - pure Wayland (no DISPLAY): the program's own title bars (the title and a close button
-  only; dragging moves the window), a verdict, copy and cut in the field, the error box, the help box, a maximise
-  request, closing with exit code 0; clicks reaching the main window after a box; the splash's app_id. No X window to ask there: the windows are found on the
-  screen, from the result panel's white face.
+  only; dragging moves the window), a verdict, copy and cut in the field, the error box, the
+  help box, a maximise request, closing with exit code 0; clicks reaching the main window
+  after a box; the splash's app_id. No X window to ask there: the windows are found on the
+  screen, from the result panel's white face, with the pointer (which weston draws into the
+  picture) moved out of the way first.
 xdotool on the Xvfb display drives weston's output window, which covers that screen.
 With CALBIREX_E2E_SHOTS set to a directory, a failed case leaves a screenshot there.
 """
