@@ -12,10 +12,14 @@ namespace {
 
 // The keys that change a QLineEdit's text, beside typed characters (and Undo and Redo).
 constexpr QKeySequence::StandardKey editingKeys[] = {
-    QKeySequence::Paste,           QKeySequence::Cut,
-    QKeySequence::Delete,          QKeySequence::Backspace,
-    QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord,
-    QKeySequence::DeleteEndOfLine, QKeySequence::DeleteCompleteLine,
+    QKeySequence::Paste,
+    QKeySequence::Cut,
+    QKeySequence::Delete,
+    QKeySequence::Backspace,
+    QKeySequence::DeleteStartOfWord,
+    QKeySequence::DeleteEndOfWord,
+    QKeySequence::DeleteEndOfLine,
+    QKeySequence::DeleteCompleteLine,
 };
 
 bool Typed(const QKeyEvent& key)

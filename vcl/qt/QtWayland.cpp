@@ -147,7 +147,6 @@ bool OwnTitleBars()
     return settingIsOurs && OnWayland();
 }
 
-
 namespace {
 
 // The data of the program's offers that may still be alive; QPointer notices where Qt frees it.
