@@ -113,6 +113,16 @@ class AccessibilityBus:
         """What the program adds to its environment to speak to this bus's screen readers."""
         return dict(DBUS_SESSION_BUS_ADDRESS=self.address, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
 
+    def press(self, name, timeout=30):
+        """Performs the action "Press" of the object named `name` through the listener, as a screen
+        reader's own click does; returns the listener's report (found, answer, seconds)."""
+        self.listener.stdin.write(f"press {name}\n")
+        self.listener.stdin.flush()
+        report = self.wait_event(lambda e: e["type"] == "pressed" and e["name"] == name, timeout)
+        if report is None:
+            raise dt.DesktopError(f"no answer to the press of '{name}' within {timeout} s")
+        return report
+
     def wait_event(self, matches, timeout):
         """The first event read from now on for which matches(event) holds, or None after timeout
         seconds (the events read meanwhile are in self.seen)."""
@@ -154,3 +164,40 @@ def case_verdict_event(d, binary, case):
                        f"'{typed}': {event and event['type']} from '{PANEL_NAME}' brings {verdict!r} {how}",
                        f"'{typed}': no AT-SPI event from '{PANEL_NAME}' with {verdict!r}; "
                        f"events seen: {bus.seen[before:] or 'none'}")
+
+
+def case_press_actions(d, binary, case):
+    """A screen reader's own click (AT-SPI's action "Press") runs the check on "Esegui la verifica"
+    and opens the information box on "Informazioni"; the call answers at once, also while the box
+    it opened is up. The field keeps the focus after the check, as after a mouse click."""
+    import suite
+    with AccessibilityBus(d) as bus:
+        app = d.start(binary, env=bus.app_env())
+        win = app.ready()
+        case.require(bus.wait_event(lambda e: e["type"] == "found", timeout=30) is not None,
+                     f"the panel '{PANEL_NAME}' is on the accessibility bus",
+                     f"no object named '{PANEL_NAME}' appeared on the accessibility bus: {app.log()}")
+        d.type("97")
+        before = app.panel(win).data
+        pressed = bus.press("Esegui la verifica")
+        case.check(pressed["found"] and pressed["answer"] is True,
+                   f"'Esegui la verifica' ({pressed['role']}) answered its press with {pressed['answer']}",
+                   f"pressing 'Esegui la verifica' through AT-SPI: {pressed}")
+        img, changed = app.wait_panel(win, lambda i: i.data != before and suite.has_text(i))
+        case.check(changed and suite.BLACK_TEXT[1](img), "the press ran the check: the black verdict for 97",
+                   f"after the press expected the black verdict for 97, saw {suite.describe_panel(img)}")
+        d.key("ctrl+c")
+        copied = d.wait_selection("97")
+        case.check(copied == "97", "the field has the focus afterwards, its text selected",
+                   f"after the press Ctrl+C copied {copied!r}, expected the field's selected '97'")
+
+        pressed = bus.press("Informazioni")
+        case.check(pressed["found"] and pressed["answer"] is True and pressed["seconds"] < 5,
+                   f"'Informazioni' answered its press with {pressed['answer']} in {pressed['seconds']} s",
+                   f"pressing 'Informazioni' through AT-SPI: {pressed} (the answer must not wait for the box)")
+        box = app.window("Information", timeout=10)
+        case.step("the press opened the 'Information' box")
+        dt.wait_for(lambda: d.active_window() == box, 3, "the Information box taking the focus")
+        d.key("Escape")
+        app.wait_gone("Information", timeout=3)
+        case.step("Esc closed it")
