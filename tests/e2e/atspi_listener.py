@@ -1,5 +1,5 @@
 """A small AT-SPI client, as a screen reader is one: it registers for the events that tell an
-object's accessible description, name or value changed, and prints each one as one JSON line
+object's accessible description, name, value or text changed or that it was shown, and prints each one as one JSON line
 on stdout: the event type, the program it comes from, the source's name and role, the event's
 data when it is text, and the source's description read when the event came. It prints the line
 "ready" once it is registered, then a line {"type": "found", ...} once an object named after its
@@ -22,7 +22,7 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 
 EVENTS = ("object:property-change:accessible-description", "object:property-change:accessible-name",
-          "object:property-change:accessible-value", "object:text-changed")
+          "object:property-change:accessible-value", "object:text-changed", "object:state-changed:showing")
 
 
 def read(what):

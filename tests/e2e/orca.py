@@ -14,6 +14,7 @@ machine take turns through a lock file.
 import fcntl
 import os
 import re
+import shutil
 import subprocess
 import sys
 import time
@@ -258,6 +259,11 @@ def main(argv):
         print(__doc__.strip(), file=sys.stderr)
         return 2
     binary = os.path.abspath(argv[1])
+    for tool in ("orca", "speech-dispatcher", "gsettings", "localedef", "dbus-daemon", "pgrep", "Xvfb", "openbox",
+                 "xdotool"):
+        if not shutil.which(tool):
+            print(f"orca.py: '{tool}' is missing (scripts/install-deps installs it)", file=sys.stderr)
+            return 1
     dt.install_signal_exit()
     return suite.run_cases([("Orca speaks the verdicts", lambda d, c: case_orca(d, binary, c))], dt.Desktop)
 

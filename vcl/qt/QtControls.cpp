@@ -222,18 +222,19 @@ public:
     String Text() const override { return FromQString(accessibleDescription()); }
     void SetText(const String& text) override
     {
-        setAccessibleDescription(ToQString(text));
-        if (!FAnnouncesText || text.empty() || !isVisible())
-            return;
-        if (!FNotification) {
+        const bool announce = FAnnouncesText && !text.empty() && isVisible();
+        if (announce && !FNotification) {
             // Not a notification until now, so that the window's first show did not announce the
-            // empty panel; screen readers keep an object's role, so the notification is a new object.
+            // empty panel. Screen readers keep an object's role: the notification is a new object.
             FNotification = true;
             if (QAccessibleInterface* before = QAccessible::queryAccessibleInterface(this))
                 QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(before));
         }
-        QAccessibleEvent shown(this, QAccessible::ObjectShow);
-        QAccessible::updateAccessibility(&shown);
+        setAccessibleDescription(ToQString(text));
+        if (announce) {
+            QAccessibleEvent shown(this, QAccessible::ObjectShow);
+            QAccessible::updateAccessibility(&shown);
+        }
     }
     void SetTabStop(bool) override {}  // never a tab stop, nor focused by a click
 
