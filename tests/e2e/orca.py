@@ -38,9 +38,9 @@ VERDICT_1 = "NO...1... non è numero primo !"
 ERROR_LINES = ("ERRORE", "In questo campo sono accettati", "solamente valori numerici ed il",
                "valore massimo accettato è", "2.000.000.000")
 
-# "12:34:56.789012 - SPEECH OUTPUT: 'text'{'established': False}" (the voice after the text): a text
-# of several lines goes on on the next lines, indented.
-SPEECH = re.compile(r"^\d\d:\d\d:\d\d\.\d+ - SPEECH OUTPUT: '(.*?)' ?\{[^{}\n]*\}$", re.S | re.M)
+# "12:34:56.789012 - SPEECH OUTPUT: 'text'{'established': False}", the voice after the text (or a list
+# of them, "[{...}]"); a text of several lines goes on on the next lines, indented.
+SPEECH = re.compile(r"^\d\d:\d\d:\d\d\.\d+ - SPEECH OUTPUT: '(.*?)' ?\[?\{[^{}\n]*\}\]?$", re.S | re.M)
 
 
 def other_orcas():
