@@ -167,15 +167,18 @@ def case_verdict_event(d, binary, case):
                        f"'{typed}': {event and event['type']} from '{PANEL_NAME}' brings {verdict!r} {how}",
                        f"'{typed}': no AT-SPI event from '{PANEL_NAME}' with {verdict!r}; "
                        f"events seen: {bus.seen[since:] or 'none'}")
-            if not any(shown(e) for e in bus.seen[since:]):
-                bus.wait_event(shown, timeout=30)
-            shows = [e for e in bus.seen[since:] if shown(e)]
-            show = shows[0] if shows else None
-            case.check(show is not None and len(shows) == 1 and show["role"] == "notification"
-                       and show["description"] == verdict,
-                       f"'{typed}': '{PANEL_NAME}' shown once, a {show and show['role']} saying {verdict!r}",
+            # Events may come late (the window's first show, say): this step's show is the one that
+            # carries its verdict.
+            def this_show(e):
+                return shown(e) and e["description"] == verdict
+
+            if not any(this_show(e) for e in bus.seen[since:]):
+                bus.wait_event(this_show, timeout=30)
+            shows = [e for e in bus.seen[since:] if this_show(e)]
+            case.check(len(shows) == 1 and shows[0]["role"] == "notification",
+                       f"'{typed}': '{PANEL_NAME}' shown once, a {shows and shows[0]['role']} saying {verdict!r}",
                        f"'{typed}': expected '{PANEL_NAME}' shown once as a notification with {verdict!r}; "
-                       f"shown: {shows or 'never'}")
+                       f"shown: {[e for e in bus.seen[since:] if shown(e)] or 'never'}")
 
         for typed, verdict, colour in (("97", "SI...97... è un numero primo !", suite.BLACK_TEXT),
                                        ("4", "NO...4... non è numero primo !", suite.RED_TEXT)):
@@ -193,6 +196,10 @@ def case_verdict_event(d, binary, case):
         app.wait_panel(win, suite.is_blank)
         check("abc', the box, then '1", "NO...1... non è numero primo !", since,  # the box put "1" back
               lambda: d.click(*app.client_point(win, suite.ESEGUI_BUTTON)))
+        # Nothing announced an empty panel: at the window's first show it was no notification yet.
+        empty = [e for e in bus.seen if shown(e) and e["role"] == "notification" and not e["description"]]
+        case.check(not empty, "no empty notification was shown (at start or after the box)",
+                   f"an empty '{PANEL_NAME}' was shown as a notification: {empty}")
 
 
 def case_press_actions(d, binary, case):
