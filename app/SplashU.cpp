@@ -7,7 +7,6 @@ TSplashF::TSplashF(TApplication* owner) : TForm(owner)
 {
     SetName("SplashF");
     SetCaption("SplashF");
-    SetAccessibleName("Calbirex");  // what a screen reader calls it: its caption is never shown
     SetBorderStyle(bsNone);
     SetPosition(poScreenCenter);
     SetClientSize(223, 233);
