@@ -57,6 +57,7 @@ class Orca:
         self.log_path = d._path("orca-debug.log")
         self.lock = self.speechd = self.orca = None
         self.read_upto = 0  # how many utterances the steps have taken so far
+        self._read, self._text, self._parsed_upto, self._spoken = b"", "", 0, []  # the log as read
 
     def __enter__(self):
         try:
@@ -132,19 +133,23 @@ class Orca:
         if self.orca.poll() is not None:
             raise DesktopError(f"Orca ended (exit code {self.orca.returncode}): " + self.d.log("orca.log")
                                + self.d.log("speechd.log"))
-        log = self._log()
-        return "speechdispatcherfactory" in log and SPEECH.search(log)
-
-    def _log(self):
-        try:
-            with open(self.log_path, errors="replace") as f:
-                return f.read()
-        except FileNotFoundError:
-            return ""
+        return self.utterances() and "speechdispatcherfactory" in self._text
 
     def utterances(self):
-        """What Orca has spoken so far, one text per utterance, its lines without the log's indent."""
-        return [re.sub(r"\n\s+", "\n", text) for text in SPEECH.findall(self._log())]
+        """What Orca has spoken so far, one text per utterance, its lines without the log's indent.
+        The log is read on from where the last read ended, and parsed from its last whole utterance."""
+        try:
+            with open(self.log_path, "rb") as f:
+                f.seek(len(self._read))
+                self._read += f.read()
+        except FileNotFoundError:
+            pass
+        whole_lines = self._read.rfind(b"\n") + 1  # a line being written may end in half a letter
+        self._text = self._read[:whole_lines].decode(errors="replace")
+        for m in SPEECH.finditer(self._text, self._parsed_upto):
+            self._spoken.append(re.sub(r"\n\s+", "\n", m.group(1)))
+            self._parsed_upto = m.end()
+        return self._spoken
 
     def next_speech(self, until, timeout=SPEECH_WAIT):
         """The utterances spoken from the last step on, once one of them satisfies until(text) and
@@ -154,13 +159,13 @@ class Orca:
             spoken = self.utterances()[self.read_upto:]
             if any(until(u) for u in spoken):
                 break
-            time.sleep(dt.POLL * 5)
+            time.sleep(0.2)
         count, quiet_since = -1, time.monotonic()
         while time.monotonic() - quiet_since < QUIET and time.monotonic() < deadline + QUIET:
             now = len(self.utterances())
             if now != count:
                 count, quiet_since = now, time.monotonic()
-            time.sleep(dt.POLL * 5)
+            time.sleep(0.2)
         spoken = self.utterances()[self.read_upto:]
         self.read_upto += len(spoken)
         return spoken
