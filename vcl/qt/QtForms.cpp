@@ -238,6 +238,12 @@ public:
         FArgv.push_back(nullptr);
     }
 
+    ~QtApplication() override
+    {
+        if (FApp)
+            WithdrawClipboardOffers();
+    }
+
     void Initialize() override
     {
         if (!QApplication::instance()) {
@@ -255,6 +261,7 @@ public:
         RequirePaintableDisplay();
         QAccessible::installFactory(FormAccessible);
         QAccessible::installFactory(PanelAccessible);
+        FreeClipboardOffers();
         QApplication::setQuitOnLastWindowClosed(false);
         // The classic dialog font is rare outside Windows: stand-ins with close metrics.
         QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
