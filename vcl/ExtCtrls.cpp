@@ -9,10 +9,26 @@
 
 TPanel::TPanel(TControl* parent) : TWinControl(parent, parent, CreatePanelPeer(*this, *parent)) {}
 
+namespace {
+
+bool OnScreen(const TControl& control)
+{
+    for (const TControl* c = &control; c; c = c->Parent())
+        if (!c->Visible())
+            return false;
+    return true;
+}
+
+} // namespace
+
 void TPanel::SetCaption(const String& caption)
 {
     FCaption = caption;
-    Peer()->SetText(caption);  // what a screen reader reads out
+    // What a screen reader reads out, and, for a panel that announces, speaks at once.
+    if (FAnnouncesCaption && !caption.empty() && OnScreen(*this))
+        Peer()->AnnounceText(caption);
+    else
+        Peer()->SetText(caption);
     Peer()->Invalidate();
 }
 

@@ -17,8 +17,9 @@ public:
 
     const String& Caption() const { return FCaption; }
     void SetCaption(const String& caption);
-    // Whether a screen reader speaks each new caption at once, where the user is not (a result
-    // the user waits for, say); an empty caption is never spoken. Off unless set.
+    // Whether a screen reader speaks the caption at once each time it is set, though the user is
+    // elsewhere (a result the user waits for, the same one again too); an empty caption, or one
+    // set while the panel is not on screen, is never spoken. Off unless set, before the first show.
     bool AnnouncesCaption() const { return FAnnouncesCaption; }
     void SetAnnouncesCaption(bool announces);
     void SetBevelOuter(TBevelCut cut);

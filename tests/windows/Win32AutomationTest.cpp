@@ -180,7 +180,7 @@ TEST_F(Win32AutomationTest, TheResultPanelIsAPoliteLiveRegionNamedRisultatoWithT
     EXPECT_EQ(AskedProviderOf(MainForm->Pannello), provider) << "one provider for the window's life";
 }
 
-TEST_F(Win32AutomationTest, EachNewVerdictRaisesOneLiveRegionChangeAndTheEmptiedPanelNone)
+TEST_F(Win32AutomationTest, EachVerdictRaisesOneLiveRegionChangeAndTheEmptiedPanelNone)
 {
     AskedProviderOf(MainForm->Pannello);
     Check("2");  // a known start
@@ -196,7 +196,7 @@ TEST_F(Win32AutomationTest, EachNewVerdictRaisesOneLiveRegionChangeAndTheEmptied
         {"$61", "SI...97... è un numero primo !"},
         {"abc", nullptr},  // the error box empties the panel
         {"97", "SI...97... è un numero primo !"},
-        {"97", nullptr},  // the same verdict again: the panel did not change
+        {"97", "SI...97... è un numero primo !"},  // the same verdict again: a new check, spoken again
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.input);
@@ -228,6 +228,7 @@ TEST_F(Win32AutomationTest, WithoutNotificationsTheLiveRegionChangeAloneIsRaised
 TEST_F(Win32AutomationTest, APanelNobodyAskedForMakesNoProviderWhileNoClientListens)
 {
     auto* panel = new TPanel(MainForm);
+    panel->SetAnnouncesCaption(true);
     panel->SetBounds(0, 0, 20, 20);
     Pump(50);
     {
@@ -248,6 +249,7 @@ TEST_F(Win32AutomationTest, APanelNobodyAskedForMakesNoProviderWhileNoClientList
 TEST_F(Win32AutomationTest, AProviderHeldAfterItsWindowIsGoneAnswersElementNotAvailable)
 {
     auto* panel = new TPanel(MainForm);
+    panel->SetAnnouncesCaption(true);
     panel->SetAccessibleName("Altro");
     panel->SetCaption("testo");
     IRawElementProviderSimple* provider = AskedProviderOf(panel);

@@ -50,10 +50,12 @@ public:
     // which paints its caption itself, what a screen reader reads out.
     virtual String Text() const = 0;
     virtual void SetText(const String& text) = 0;
-    // Whether a screen reader speaks each new text at once, though the focus is elsewhere (a
-    // panel's result), never an empty one; set before the control is first shown. A backend
-    // without such means keeps this default.
+    // A control whose text a screen reader is to speak at once, though the focus is elsewhere (a
+    // panel's result); set before the control is first shown. AnnounceText then sets the text as
+    // SetText does and has it spoken, each time, the same text again too; the front decides when
+    // (never an empty text, never off screen). A backend without such means keeps these defaults.
     virtual void SetAnnouncesText(bool) {}
+    virtual void AnnounceText(const String& text) { SetText(text); }
 };
 
 // A control that can have the keyboard focus (a TWinControl: window, edit field, TBitBtn, panel).

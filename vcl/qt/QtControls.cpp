@@ -219,35 +219,31 @@ public:
         setFocusPolicy(Qt::NoFocus);  // reached only by the arrow keys, and shows no sign of it
     }
 
-    void SetAnnouncesText(bool announces) override { FAnnouncesText = announces; }
     bool IsNotification() const { return FNotification; }
 
     // The caption is the panel's accessible description: setting it sends Qt's DescriptionChanged,
     // which reaches screen readers as AT-SPI's object:property-change:accessible-description. They
     // speak that only for the focused object: a panel that announces its text is a notification
-    // once it has one, and is shown again to screen readers for each new text, which has Orca speak
-    // it in full, at once ("notifica Risultato. SI...97... è un numero primo !").
+    // once it has one, and is shown again to screen readers for each text announced, which has Orca
+    // speak it in full, at once ("notifica Risultato. SI...97... è un numero primo !").
     String Text() const override { return FromQString(accessibleDescription()); }
-    void SetText(const String& text) override
+    void SetText(const String& text) override { setAccessibleDescription(ToQString(text)); }
+    void AnnounceText(const String& text) override
     {
-        const bool announce = FAnnouncesText && !text.empty() && isVisible();
-        if (announce && !FNotification) {
+        if (!FNotification) {
             // Not a notification until now, so that the window's first show did not announce the
             // empty panel. Screen readers keep an object's role: the notification is a new object.
             FNotification = true;
             if (QAccessibleInterface* before = QAccessible::queryAccessibleInterface(this))
                 QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(before));
         }
-        setAccessibleDescription(ToQString(text));
-        if (announce) {
-            QAccessibleEvent shown(this, QAccessible::ObjectShow);
-            QAccessible::updateAccessibility(&shown);
-        }
+        SetText(text);
+        QAccessibleEvent shown(this, QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&shown);
     }
     void SetTabStop(bool) override {}  // never a tab stop, nor focused by a click
 
 private:
-    bool FAnnouncesText = false;
     bool FNotification = false;
 };
 

@@ -190,10 +190,9 @@ bool Win32LiveRegion::Answer(WPARAM wParam, LPARAM lParam, LRESULT& result)
     return true;
 }
 
-void Win32LiveRegion::TextChanged(const String& text)
+void Win32LiveRegion::Announce(const String& text)
 {
-    // The empty panel (after the error box) has nothing to say; a hidden one says nothing either.
-    if (text.empty() || !FWindow || !IsWindowVisible(FWindow))
+    if (!FWindow)
         return;
     const Win32AutomationCore& core = Win32AutomationCore::Get();
     if (!core.Usable() || (!FProvider && core.ClientsAreListening && !core.ClientsAreListening()))

@@ -63,8 +63,8 @@ public:
 
     // WM_GETOBJECT: true with the answer when it asks for the UI Automation root object.
     bool Answer(WPARAM wParam, LPARAM lParam, LRESULT& result);
-    // The window's text became text (the panel's caption): announced unless it is empty.
-    void TextChanged(const String& text);
+    // Has screen readers speak text, the window's text (the panel's caption) just set.
+    void Announce(const String& text);
     // The window is being destroyed.
     void WindowGone();
 

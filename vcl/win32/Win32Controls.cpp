@@ -146,7 +146,7 @@ protected:
 
 // A window the front paints (PaintRequested) and that never takes the focus by a click.
 // A screen reader reads it as the role given: a panel as static text whose value is its
-// caption, and a UI Automation live region that announces a new caption; a picture as a graphic.
+// caption (a UI Automation live region too when it announces its caption); a picture as a graphic.
 // Base is the Win32Control (or Win32WinControl) of the peer interface.
 template <class Base>
 class Win32Painted : public Base {
@@ -154,8 +154,6 @@ public:
     Win32Painted(TControl& control, const TControl& parent, long role) : Base(control), FRole(role)
     {
         this->Create(ControlClass, WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, ParentHandle(parent));
-        if (role == ROLE_SYSTEM_STATICTEXT)
-            FLiveRegion = std::make_unique<Win32LiveRegion>(this->FHandle);
     }
 
     String Text() const override { return FText; }
@@ -165,8 +163,19 @@ public:
             return;
         FText = text;
         NotifyValueChanged(this->FHandle);
+    }
+    void SetAnnouncesText(bool announces) override
+    {
+        if (announces && !FLiveRegion)
+            FLiveRegion = std::make_unique<Win32LiveRegion>(this->FHandle);
+        else if (!announces)
+            FLiveRegion.reset();
+    }
+    void AnnounceText(const String& text) override
+    {
+        SetText(text);
         if (FLiveRegion)
-            FLiveRegion->TextChanged(text);
+            FLiveRegion->Announce(text);
     }
 
     Win32LiveRegion* LiveRegion() const override { return FLiveRegion.get(); }
