@@ -1,6 +1,7 @@
 // The application's peer: the hidden owner window, the message loop, calls posted for
 // later and the show command the program was started with.
 #include "Win32Forms.h"
+#include "Win32StartupMarks.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -72,6 +73,7 @@ class Win32Application : public TApplicationPeer {
 public:
     Win32Application()
     {
+        StartupMark("program entered");
         WNDCLASSEXW windowClass{};
         windowClass.cbSize = sizeof windowClass;
         windowClass.lpfnWndProc = OwnerWindowProc;
@@ -93,6 +95,7 @@ public:
             std::fputs(line.c_str(), stderr);
             std::exit(1);
         }
+        StartupMark("owner window created");
         theApplication = this;
     }
 

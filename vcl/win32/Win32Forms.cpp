@@ -1,5 +1,6 @@
 // The peer of a form: frame, stacking, showing, activation and the focus inside it.
 #include "Win32Forms.h"
+#include "Win32StartupMarks.h"
 
 Win32Form::Win32Form(TForm& form) : Win32WinControl(form)
 {
@@ -81,9 +82,11 @@ void Win32Form::Show()
 
 void Win32Form::ShowNow(int command)
 {
+    StartupMark("windows built");
     ShowWindow(FHandle, command);
     SetWindowPos(FHandle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);  // raised within its band
     SetForegroundWindow(FHandle);
+    StartupMark(FMainWindow ? "main window shown" : "splash shown");
 }
 
 void Win32Form::Close()
@@ -120,6 +123,7 @@ void Win32Form::PaintNow()
     while (PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE))
         DispatchMessageW(&msg);
     GdiFlush();
+    StartupMark("splash painted");
 }
 
 Win32AccessibleFacts Win32Form::AccessibleFacts() const
@@ -147,6 +151,8 @@ void Win32Form::Paint()
         FControl->PaintRequested(canvas);
     }
     EndPaint(FHandle, &ps);
+    if (FMainWindow)
+        StartupMark("main window painted");
 }
 
 LRESULT Win32Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)

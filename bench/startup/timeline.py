@@ -1,0 +1,124 @@
+"""The Windows start step by step, calbirex.exe beside the same-start floor, under Wine.
+
+    python3 bench/startup/timeline.py [runs] [--arch x86_64|i686]    (runs: 9 by default, x86_64)
+
+Builds both programs with their steps marked (-DCALBIREX_STARTUP_MARKS=ON, see
+vcl/win32/Win32StartupMarks.h) into build-windows/<triplet>-marks, then starts them in turns on
+the end-to-end suite's private desktop (one start of each not counted), each writing the time
+of its steps, in milliseconds since Wine created the process: the program entered, the owner
+window created, every window built (the first show begins), the splash shown and painted, the
+main window shown and painted. Prints the median and interquartile range of each step for both,
+and the difference of the medians. Run by hand; a marked build is never shipped.
+"""
+
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.abspath(os.path.join(HERE, "..", ".."))
+sys.path.insert(0, HERE)
+
+import windows as bench  # noqa: E402  (the same desktop, paint check and closing)
+from windows import dt, MAIN_TITLE, SPLASH_TITLE, WineDesktop, is_white, painted_at, close, quartiles  # noqa: E402
+
+STEPS = ["program entered", "owner window created", "windows built", "splash shown", "splash painted",
+         "main window shown", "main window painted"]
+
+
+def build(triplet):
+    """The marked build of both programs; returns their paths."""
+    out = os.path.join(ROOT, "build-windows", f"{triplet}-marks")
+    subprocess.run([os.path.join(ROOT, "scripts", "windows", "build-libjpeg"), triplet], check=True,
+                   stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "-S", ROOT, "-B", out,
+                    f"-DCMAKE_TOOLCHAIN_FILE={ROOT}/cmake/toolchains/{triplet}.cmake",
+                    "-DCMAKE_BUILD_TYPE=Release", "-DCALBIREX_BUILD_TESTS=OFF", "-DCALBIREX_STARTUP_MARKS=ON"],
+                   check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", out, "--parallel", str(os.cpu_count()), "--target", "calbirex",
+                    "startup_same_start_win32"], check=True, stdout=subprocess.DEVNULL)
+    return {"calbirex.exe": os.path.join(out, "app", "calbirex.exe"),
+            "same start": os.path.join(out, "startup_same_start_win32.exe")}
+
+
+class MarkedDesktop(WineDesktop):
+    """The Wine desktop, every program started with CALBIREX_STARTUP_MARKS naming a file."""
+
+    marks = ""
+
+    def app_env(self):
+        env = super().app_env()
+        env["CALBIREX_STARTUP_MARKS"] = "Z:" + self.marks.replace("/", "\\")
+        return env
+
+
+def read_marks(path):
+    steps = {}
+    with open(path) as f:
+        for line in f:
+            micro, step = line.rstrip("\n").split(" ", 1)
+            steps.setdefault(step, int(micro) / 1000)  # the first time a step is reached
+    return steps
+
+
+def one_start(d, binary, folder, n):
+    d.marks = os.path.join(folder, f"marks-{n}.txt")
+    app = d.start(binary)
+    _, win = painted_at(d, app, MAIN_TITLE, is_white)
+    app.wait_gone(SPLASH_TITLE, timeout=30)
+    d.activate(win)
+    close(app)
+    return read_marks(d.marks)
+
+
+def main(argv):
+    runs, arch = 9, "x86_64"
+    args = list(argv[1:])
+    while args:
+        arg = args.pop(0)
+        if arg == "--arch" and args:
+            arch = args.pop(0)
+        elif arg.isdigit() and int(arg) > 0:
+            runs = int(arg)
+        else:
+            raise SystemExit(f"usage: {argv[0]} [runs] [--arch x86_64|i686]")
+    triplet = f"{arch}-w64-mingw32"
+    if triplet not in bench.WINDOWS:
+        raise SystemExit("--arch takes x86_64 or i686")
+    programs = build(triplet)
+    dt.install_signal_exit()
+    load_before = open("/proc/loadavg").read().split()[:3]
+    results = {name: [] for name in programs}
+    with tempfile.TemporaryDirectory() as folder, MarkedDesktop(triplet) as d:
+        count = 0
+        for n in range(runs + 1):
+            for name in (list(programs) if n % 2 else list(programs)[::-1]):
+                count += 1
+                marks = one_start(d, programs[name], folder, count)
+                if n:
+                    results[name].append(marks)
+    load_after = open("/proc/loadavg").read().split()[:3]
+    names = list(programs)
+    print(f"{arch}: ms since the process was created, median (interquartile range) of {runs} starts each")
+    print(f"{'step':<22} | " + " | ".join(f"{n:<20}" for n in names) + " | difference of the medians")
+    for step in STEPS:
+        cells, medians = [], []
+        for name in names:
+            values = [r[step] for r in results[name] if step in r]
+            if not values:
+                cells.append(f"{'-':<20}")
+                medians.append(None)
+                continue
+            q1, q2, q3 = quartiles(values)
+            medians.append(q2)
+            cells.append(f"{q2:6.1f} ({q1:5.1f}-{q3:5.1f})")
+        diff = f"{medians[0] - medians[1]:+6.1f}" if None not in medians else ""
+        print(f"{step:<22} | " + " | ".join(cells) + f" | {diff}")
+    print(f"load average before {' '.join(load_before)}, after {' '.join(load_after)} ({os.cpu_count()} cores)")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
