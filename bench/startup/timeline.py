@@ -1,6 +1,6 @@
 """The Windows start step by step, calbirex.exe beside the same-start floor, under Wine.
 
-    python3 bench/startup/timeline.py [runs] [--arch x86_64|i686]    (runs: 9 by default, x86_64)
+    python3 bench/startup/timeline.py [runs] [--arch x86_64|i686] [--raw]    (runs: 9 by default, x86_64)
 
 Builds both programs with their steps marked (-DCALBIREX_STARTUP_MARKS=ON, see
 vcl/win32/Win32StartupMarks.h) into build-windows/<triplet>-marks, then starts them in turns on
@@ -8,7 +8,7 @@ the end-to-end suite's private desktop (one start of each not counted), each wri
 of its steps, in milliseconds since Wine created the process: the program entered, the owner
 window created, every window built (the first show begins), the splash shown and painted, the
 main window shown and painted. Prints the median and interquartile range of each step for both,
-and the difference of the medians. Run by hand; a marked build is never shipped.
+from the process's creation and from the step before, and the difference of the latter (--raw: every start's steps as it ends). Run by hand; a marked build is never shipped.
 """
 
 import os
@@ -59,7 +59,10 @@ def read_marks(path):
     with open(path) as f:
         for line in f:
             micro, step = line.rstrip("\n").split(" ", 1)
-            steps.setdefault(step, int(micro) / 1000)  # the first time a step is reached
+            n = 1
+            while (f"{step} #{n}" if n > 1 else step) in steps:
+                n += 1
+            steps[f"{step} #{n}" if n > 1 else step] = int(micro) / 1000  # a step reached again: "#2"...
     return steps
 
 
@@ -74,16 +77,18 @@ def one_start(d, binary, folder, n):
 
 
 def main(argv):
-    runs, arch = 9, "x86_64"
+    runs, arch, raw = 9, "x86_64", False
     args = list(argv[1:])
     while args:
         arg = args.pop(0)
         if arg == "--arch" and args:
             arch = args.pop(0)
+        elif arg == "--raw":
+            raw = True
         elif arg.isdigit() and int(arg) > 0:
             runs = int(arg)
         else:
-            raise SystemExit(f"usage: {argv[0]} [runs] [--arch x86_64|i686]")
+            raise SystemExit(f"usage: {argv[0]} [runs] [--arch x86_64|i686] [--raw]")
     triplet = f"{arch}-w64-mingw32"
     if triplet not in bench.WINDOWS:
         raise SystemExit("--arch takes x86_64 or i686")
@@ -99,23 +104,31 @@ def main(argv):
                 marks = one_start(d, programs[name], folder, count)
                 if n:
                     results[name].append(marks)
+                if raw:
+                    print(f"{name:<14} {'counted' if n else 'warm-up'}: "
+                          + ", ".join(f"{step} {at:.1f}" for step, at in sorted(marks.items(), key=lambda m: m[1])),
+                          flush=True)
     load_after = open("/proc/loadavg").read().split()[:3]
     names = list(programs)
-    print(f"{arch}: ms since the process was created, median (interquartile range) of {runs} starts each")
-    print(f"{'step':<22} | " + " | ".join(f"{n:<20}" for n in names) + " | difference of the medians")
-    for step in STEPS:
-        cells, medians = [], []
+    print(f"{arch}: median (interquartile range) of {runs} starts each, ms: the time of each step since the process "
+          "was created, and since the step before (one start's own difference)")
+    print(f"{'step':<22} | " + " | ".join(f"{n + ', at':<20} | {n + ', step':<20}" for n in names)
+          + " | more, step")
+    for index, step in enumerate(STEPS):
+        cells, steps = [], []
         for name in names:
-            values = [r[step] for r in results[name] if step in r]
-            if not values:
-                cells.append(f"{'-':<20}")
-                medians.append(None)
-                continue
-            q1, q2, q3 = quartiles(values)
-            medians.append(q2)
-            cells.append(f"{q2:6.1f} ({q1:5.1f}-{q3:5.1f})")
-        diff = f"{medians[0] - medians[1]:+6.1f}" if None not in medians else ""
-        print(f"{step:<22} | " + " | ".join(cells) + f" | {diff}")
+            at = [r[step] for r in results[name] if step in r]
+            took = [r[step] - r[STEPS[index - 1]] for r in results[name]
+                    if index and step in r and STEPS[index - 1] in r]
+            for values in (at, took):
+                if values:
+                    q1, q2, q3 = quartiles(values)
+                    cells.append(f"{q2:6.1f} ({q1:5.1f}-{q3:5.1f})")
+                else:
+                    cells.append(f"{'':<20}")
+            steps.append(statistics.median(took) if took else None)
+        more = f"{steps[0] - steps[1]:+6.1f}" if None not in steps else ""
+        print(f"{step:<22} | " + " | ".join(cells) + f" | {more}")
     print(f"load average before {' '.join(load_before)}, after {' '.join(load_after)} ({os.cpu_count()} cores)")
     return 0
 

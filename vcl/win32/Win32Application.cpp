@@ -112,14 +112,9 @@ public:
 
     HWND Window() const { return FWindow; }
 
-    void Initialize() override
-    {
-        // The icon of the taskbar button and of Alt+Tab.
-        if (const HICON icon = LoadIconW(Instance(), L"MAINICON")) {
-            SendMessageW(FWindow, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
-            SendMessageW(FWindow, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
-        }
-    }
+    // The icon of the taskbar button and of Alt+Tab is the owner window's class icon: the
+    // system takes it from there, so it is not given to the window a second time.
+    void Initialize() override {}
 
     void SetTitle(const String& title) override { SetWindowTextW(FWindow, Widen(title).c_str()); }
 

@@ -38,27 +38,33 @@ void Win32Form::SetVisible(bool visible)
 void Win32Form::SetWindowStyle(TFormBorderStyle border, TFormStyle formStyle, bool mainWindow)
 {
     FMainWindow = mainWindow;
-    const TRect client = BoundsRect();  // the client area stays where it is
-    LONG style = (GetWindowLongW(FHandle, GWL_STYLE) & WS_VISIBLE) | WS_POPUP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
-    LONG exStyle = 0;
+    const LONG oldStyle = GetWindowLongW(FHandle, GWL_STYLE), oldExStyle = GetWindowLongW(FHandle, GWL_EXSTYLE);
+    LONG style = (oldStyle & WS_VISIBLE) | WS_POPUP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+    LONG exStyle = oldExStyle & WS_EX_TOPMOST;
     if (border == bsDialog) {
         // A fixed dialog frame: no sizing border, no minimise or maximise box, and
         // WS_EX_DLGMODALFRAME leaves the caption without an icon.
         style |= WS_CAPTION | WS_SYSMENU;
         exStyle |= WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE;
     }
-    SetWindowLongW(FHandle, GWL_STYLE, style);
-    SetWindowLongW(FHandle, GWL_EXSTYLE, exStyle);
+    // A new frame costs the window system a round trip or more (under Wine: the wineserver, the
+    // X server and the window manager): it is given only when the styles change.
+    if (style != oldStyle || exStyle != oldExStyle) {
+        const TRect client = BoundsRect();  // the client area stays where it is
+        SetWindowLongW(FHandle, GWL_STYLE, style);
+        SetWindowLongW(FHandle, GWL_EXSTYLE, exStyle);
+        SetWindowPos(FHandle, nullptr, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+        SetBounds(client);
+    }
     if (border == bsDialog) {
         // The system menu keeps Move and Close.
-        GetSystemMenu(FHandle, TRUE);
         const HMENU menu = GetSystemMenu(FHandle, FALSE);
         for (const UINT command : {SC_RESTORE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE})
             DeleteMenu(menu, command, MF_BYCOMMAND);
     }
-    SetWindowPos(FHandle, formStyle == fsStayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-    SetBounds(client);
+    if (((exStyle & WS_EX_TOPMOST) != 0) != (formStyle == fsStayOnTop))
+        SetStayOnTop(formStyle == fsStayOnTop);
 }
 
 void Win32Form::SetClientSize(int width, int height)
@@ -83,8 +89,12 @@ void Win32Form::Show()
 void Win32Form::ShowNow(int command)
 {
     StartupMark("windows built");
+    const bool wasVisible = IsWindowVisible(FHandle);
     ShowWindow(FHandle, command);
-    SetWindowPos(FHandle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);  // raised within its band
+    // Showing a hidden window puts it at the top of its band; one already on screen is raised,
+    // and so is a maximised one (under Wine it keeps its centred place without the raise).
+    if (wasVisible || command == SW_SHOWMAXIMIZED)
+        SetWindowPos(FHandle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     SetForegroundWindow(FHandle);
     StartupMark(FMainWindow ? "main window shown" : "splash shown");
 }
