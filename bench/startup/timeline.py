@@ -1,14 +1,18 @@
 """The Windows start step by step, calbirex.exe beside the same-start floor, under Wine.
 
-    python3 bench/startup/timeline.py [runs] [--arch x86_64|i686] [--raw]    (runs: 9 by default, x86_64)
+    python3 bench/startup/timeline.py [runs] [--arch x86_64|i686] [--raw] [--before EXE]
+    (runs: 9 by default, x86_64; --before: a marked calbirex.exe of another commit takes turns too)
 
 Builds both programs with their steps marked (-DCALBIREX_STARTUP_MARKS=ON, see
 vcl/win32/Win32StartupMarks.h) into build-windows/<triplet>-marks, then starts them in turns on
 the end-to-end suite's private desktop (one start of each not counted), each writing the time
 of its steps, in milliseconds since Wine created the process: the program entered, the owner
 window created, every window built (the first show begins), the splash shown and painted, the
-main window shown and painted. Prints the median and interquartile range of each step for both,
-from the process's creation and from the step before, and the difference of the latter (--raw: every start's steps as it ends). Run by hand; a marked build is never shipped.
+main window shown and painted; and, as bench/startup/windows.py sees it, the main window on
+screen (from the spawn). Prints the median and interquartile range of each step for each
+program, from the process's creation and from the step before, and how much longer calbirex.exe
+took for the step than the floor (--raw: every start's steps as it ends). Run by hand; a marked
+build is never shipped.
 """
 
 import os
@@ -26,6 +30,8 @@ from windows import dt, MAIN_TITLE, SPLASH_TITLE, WineDesktop, is_white, painted
 
 STEPS = ["program entered", "owner window created", "windows built", "splash shown", "splash painted",
          "main window shown", "main window painted"]
+# Seen from outside, as bench/startup/windows.py times a start: from the spawn of the process.
+ON_SCREEN = "on screen, from spawn"
 
 
 def build(triplet):
@@ -69,15 +75,20 @@ def read_marks(path):
 def one_start(d, binary, folder, n):
     d.marks = os.path.join(folder, f"marks-{n}.txt")
     app = d.start(binary)
-    _, win = painted_at(d, app, MAIN_TITLE, is_white)
+    took, win = painted_at(d, app, MAIN_TITLE, is_white)
     app.wait_gone(SPLASH_TITLE, timeout=30)
     d.activate(win)
     close(app)
-    return read_marks(d.marks)
+    marks = read_marks(d.marks)
+    marks[ON_SCREEN] = took * 1000
+    return marks
+
+
+USAGE = "[runs] [--arch x86_64|i686] [--raw] [--before EXE]"
 
 
 def main(argv):
-    runs, arch, raw = 9, "x86_64", False
+    runs, arch, raw, before = 9, "x86_64", False, None
     args = list(argv[1:])
     while args:
         arg = args.pop(0)
@@ -85,28 +96,33 @@ def main(argv):
             arch = args.pop(0)
         elif arg == "--raw":
             raw = True
+        elif arg == "--before" and args:
+            before = os.path.abspath(args.pop(0))
         elif arg.isdigit() and int(arg) > 0:
             runs = int(arg)
         else:
-            raise SystemExit(f"usage: {argv[0]} [runs] [--arch x86_64|i686] [--raw]")
+            raise SystemExit(f"usage: {argv[0]} {USAGE}")
     triplet = f"{arch}-w64-mingw32"
     if triplet not in bench.WINDOWS:
         raise SystemExit("--arch takes x86_64 or i686")
     programs = build(triplet)
+    if before:
+        programs["before"] = before
     dt.install_signal_exit()
     load_before = open("/proc/loadavg").read().split()[:3]
     results = {name: [] for name in programs}
     with tempfile.TemporaryDirectory() as folder, MarkedDesktop(triplet) as d:
         count = 0
         for n in range(runs + 1):
-            for name in (list(programs) if n % 2 else list(programs)[::-1]):
+            names = list(programs)
+            for name in names[n % len(names):] + names[:n % len(names)]:
                 count += 1
                 marks = one_start(d, programs[name], folder, count)
                 if n:
                     results[name].append(marks)
                 if raw:
                     print(f"{name:<14} {'counted' if n else 'warm-up'}: "
-                          + ", ".join(f"{step} {at:.1f}" for step, at in sorted(marks.items(), key=lambda m: m[1])),
+                          + ", ".join(f"{step} {at:.1f}" for step, at in marks.items()),
                           flush=True)
     load_after = open("/proc/loadavg").read().split()[:3]
     names = list(programs)
@@ -127,8 +143,13 @@ def main(argv):
                 else:
                     cells.append(f"{'':<20}")
             steps.append(statistics.median(took) if took else None)
-        more = f"{steps[0] - steps[1]:+6.1f}" if None not in steps else ""
+        more = f"{steps[0] - steps[1]:+6.1f}" if None not in steps[:2] else ""
         print(f"{step:<22} | " + " | ".join(cells) + f" | {more}")
+    cells = []
+    for name in names:
+        q1, q2, q3 = quartiles([r[ON_SCREEN] for r in results[name]])
+        cells.append(f"{q2:6.1f} ({q1:5.1f}-{q3:5.1f}) | {'':<20}")
+    print(f"{ON_SCREEN:<22} | " + " | ".join(cells) + " |")
     print(f"load average before {' '.join(load_before)}, after {' '.join(load_after)} ({os.cpu_count()} cores)")
     return 0
 

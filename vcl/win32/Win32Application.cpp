@@ -173,7 +173,7 @@ void ShowPendingMainWindow()
     if (!theApplication || !theApplication->Pending() || !Application || !Application->MainForm())
         return;
     if (auto* form = dynamic_cast<Win32Form*>(Win32Window::Of(Application->MainForm())))
-        form->Show();
+        form->Show(true);
 }
 
 } // namespace

@@ -30,7 +30,7 @@ void Win32Form::SetBounds(const TRect& bounds)
 void Win32Form::SetVisible(bool visible)
 {
     if (visible)
-        Show();
+        Show(true);
     else
         ShowWindow(FHandle, SW_HIDE);
 }
@@ -78,11 +78,11 @@ void Win32Form::SetStayOnTop(bool onTop)
     SetWindowPos(FHandle, onTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-void Win32Form::Show()
+void Win32Form::Show(bool activate)
 {
     // The main window follows the show command the program was started with (see
-    // Win32Application.cpp); 0 keeps it hidden for now.
-    if (const int command = FMainWindow ? MainWindowShowCommand() : SW_SHOW)
+    // Win32Application.cpp); 0 keeps it hidden for now. SW_SHOWNA: on top, not activated.
+    if (const int command = FMainWindow ? MainWindowShowCommand() : activate ? SW_SHOW : SW_SHOWNA)
         ShowNow(command);
 }
 
@@ -90,12 +90,14 @@ void Win32Form::ShowNow(int command)
 {
     StartupMark("windows built");
     const bool wasVisible = IsWindowVisible(FHandle);
+    const bool activate = command != SW_SHOWNA;
     ShowWindow(FHandle, command);
     // Showing a hidden window puts it at the top of its band; one already on screen is raised,
     // and so is a maximised one (under Wine it keeps its centred place without the raise).
     if (wasVisible || command == SW_SHOWMAXIMIZED)
-        SetWindowPos(FHandle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    SetForegroundWindow(FHandle);
+        SetWindowPos(FHandle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | (activate ? 0 : SWP_NOACTIVATE));
+    if (activate)
+        SetForegroundWindow(FHandle);
     StartupMark(FMainWindow ? "main window shown" : "splash shown");
 }
 
