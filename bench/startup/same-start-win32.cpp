@@ -279,18 +279,11 @@ LRESULT CALLBACK OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 
 LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    static bool painted = false;
     switch (message) {
     case WM_PAINT:
         if (window == splash) {
             PaintSplash(window);
             return 0;
-        }
-        if (!painted) {
-            const LRESULT result = DefWindowProcW(window, message, wParam, lParam);
-            painted = true;
-            StartupMark("main window painted");
-            return result;
         }
         break;
     case WM_ACTIVATE:
@@ -436,7 +429,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     ShowWindow(owner, SW_SHOWNOACTIVATE);
     ShowWindow(main, SW_SHOW);
     StartupMark("main window shown");
-    UpdateWindow(main);
+    UpdateWindow(main);  // the window and its controls
+    StartupMark("main window painted");
 
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {

@@ -98,7 +98,13 @@ void Win32Form::ShowNow(int command)
         SetWindowPos(FHandle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | (activate ? 0 : SWP_NOACTIVATE));
     if (activate)
         SetForegroundWindow(FHandle);
+    // The main window, just shown, is painted at once with its controls, as the splash is by
+    // PaintNow: not control by control as the event loop gets to them among its other messages.
     StartupMark(FMainWindow ? "main window shown" : "splash shown");
+    if (FMainWindow && !wasVisible) {
+        UpdateWindow(FHandle);
+        StartupMark("main window painted");
+    }
 }
 
 void Win32Form::Close()
@@ -163,8 +169,6 @@ void Win32Form::Paint()
         FControl->PaintRequested(canvas);
     }
     EndPaint(FHandle, &ps);
-    if (FMainWindow)
-        StartupMark("main window painted");
 }
 
 LRESULT Win32Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
