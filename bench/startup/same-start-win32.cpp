@@ -421,7 +421,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     ShowWindow(splash, SW_SHOWNOACTIVATE);
     StartupMark("splash shown");
     UpdateWindow(splash);
-    GdiFlush();
+    // Painted is not yet on screen: Wine hands a window's pixels to the X server when the
+    // thread finds its queue empty. The splash must be seen before the main window is shown,
+    // so the queue is looked at once, as the program's paint at once does.
+    MSG message;
+    PeekMessageW(&message, splash, WM_PAINT, WM_PAINT, PM_REMOVE);
     StartupMark("splash painted");
     SetTimer(splash, SplashTimer, 500, nullptr);
 
@@ -432,7 +436,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     UpdateWindow(main);  // the window and its controls
     StartupMark("main window painted");
 
-    MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);
         DispatchMessageW(&message);

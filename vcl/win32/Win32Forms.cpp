@@ -135,7 +135,8 @@ TWinControl* Win32Form::FocusedControl() const
 void Win32Form::PaintNow()
 {
     // The event loop may not run yet: paint the window and its children now, handling
-    // only paint messages, and hand the pixels to the display.
+    // only paint messages, and hand the pixels to the display (under Wine the look at an
+    // empty queue does that: it is when a thread's window pixels go to the X server).
     RedrawWindow(FHandle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     MSG msg;
     while (PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE))
