@@ -221,31 +221,21 @@ void PaintSplash(HWND window)
 }
 
 // The result panel: white, raised outer and lowered inner bevels of 2 pixels, no caption yet.
-void PaintPanel(HWND window)
+void DrawPanel(HDC dc, RECT r)
 {
-    PAINTSTRUCT ps;
-    const HDC dc = BeginPaint(window, &ps);
-    RECT r;
-    GetClientRect(window, &r);
     Bevel(dc, r, 2, true);
     InflateRect(&r, -2, -2);
     Bevel(dc, r, 2, false);
     InflateRect(&r, -2, -2);
     Fill(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, GetSysColor(COLOR_BTNHIGHLIGHT));
-    EndPaint(window, &ps);
 }
 
 // The help button: raised, with its glyph centred.
-void PaintHelp(HWND window)
+void DrawHelp(HDC dc, RECT r)
 {
-    PAINTSTRUCT ps;
-    const HDC dc = BeginPaint(window, &ps);
-    RECT r;
-    GetClientRect(window, &r);
     FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
     DrawEdge(dc, &r, EDGE_RAISED, BF_RECT);
     DrawGlyph(dc, (r.right - 16) / 2, (r.bottom - 16) / 2, helpGlyph);
-    EndPaint(window, &ps);
 }
 
 // "Esegui": a push button with its glyph left of the caption, both centred, 4 pixels apart.
@@ -315,22 +305,19 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+// A child window of ours that Draw paints whole, given its client rectangle.
+template <void (*Draw)(HDC, RECT)>
+LRESULT CALLBACK PaintedProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_PAINT) {
-        PaintPanel(window);
-        return 0;
-    }
-    return DefWindowProcW(window, message, wParam, lParam);
-}
-
-LRESULT CALLBACK HelpProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_PAINT) {
-        PaintHelp(window);
-        return 0;
-    }
-    return DefWindowProcW(window, message, wParam, lParam);
+    if (message != WM_PAINT)
+        return DefWindowProcW(window, message, wParam, lParam);
+    PAINTSTRUCT ps;
+    const HDC dc = BeginPaint(window, &ps);
+    RECT r;
+    GetClientRect(window, &r);
+    Draw(dc, r);
+    EndPaint(window, &ps);
+    return 0;
 }
 
 void Register(const wchar_t* name, WNDPROC procedure, HICON icon)
@@ -381,8 +368,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     // 1. The owner window: the taskbar button, with the program's icon, no size.
     Register(OwnerClass, OwnerProc, LoadIconW(instance, L"MAINICON"));
     Register(FormClass, FormProc, nullptr);
-    Register(PanelClass, PanelProc, nullptr);
-    Register(HelpClass, HelpProc, nullptr);
+    Register(PanelClass, PaintedProc<DrawPanel>, nullptr);
+    Register(HelpClass, PaintedProc<DrawHelp>, nullptr);
     const HWND owner = CreateWindowExW(0, OwnerClass, L"Calbirex",
                                        WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
                                        GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0,
