@@ -57,13 +57,7 @@ fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/calbirex-startup.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 trap 'exit 130' INT TERM HUP
-mkdir -p "$work/config-dirs"
-unset SESSION_MANAGER
-
-# What the programs run with: nothing from the caller's desktop session, no session bus.
-export QT_QPA_PLATFORM=xcb XDG_CONFIG_DIRS=$work/config-dirs LANG=${LANG:-C.UTF-8}
-export XDG_DATA_DIRS=$XDG_DATA_HOME:/usr/local/share:/usr/share
-export DBUS_SESSION_BUS_ADDRESS=unix:path=$XDG_RUNTIME_DIR/no-bus
+. "$here/../program-env.sh" "$work"
 
 # --- what each window looks like, where it will be -----------------------------------------
 

@@ -6,15 +6,18 @@ Two passes, each case with its own run of the program:
 - the session offers both (DISPLAY and WAYLAND_DISPLAY): the program must run on X11
   (XWayland), and the user checks of the X11 suite hold there;
 - pure Wayland (no DISPLAY): the program's own title bars (the title and a close button
-  only; dragging moves the window), a verdict, the error box, the help box, a maximise
-  request, closing with exit code 0; the splash's app_id. No X window to ask there: the windows are found on the
-  screen, from the result panel's white face.
+  only; dragging moves the window), a verdict, copy and cut in the field, the error box, the
+  help box, a maximise request, closing with exit code 0; clicks reaching the main window
+  after a box; the splash's app_id. No X window to ask there: the windows are found on the
+  screen, from the result panel's white face, with the pointer (which weston draws into the
+  picture) moved out of the way first.
 xdotool on the Xvfb display drives weston's output window, which covers that screen.
 With CALBIREX_E2E_SHOTS set to a directory, a failed case leaves a screenshot there.
 """
 
 import os
 import re
+import subprocess
 import sys
 import time
 
@@ -199,10 +202,9 @@ QT_MAXIMISE_MAIN = (278, -15)
 QT_MAXIMISE_BOX = (-39, 15)
 
 
-def find_main(d):
-    """The main window's client-area origin on the screen, from the first long white row:
-    the top edge of the result panel. None if not on screen."""
-    shot = d.screenshot()
+def panel_origin(shot):
+    """The main window's client-area origin in `shot`, from the first long white row: the top
+    edge of the result panel. None if not there."""
     row_bytes = SCREEN_W * 3
     white = b"\xff\xff\xff" * 230
     for y in range(SCREEN_H):
@@ -210,6 +212,24 @@ def find_main(d):
         if at >= 0 and at % 3 == 0:
             return at % row_bytes // 3 - PANEL_TOP_LEFT[0], y - PANEL_TOP_LEFT[1]
     return None
+
+
+def find_main(d):
+    """The main window's client-area origin on the screen (see panel_origin); None if not on
+    screen. Weston draws its pointer into the picture: resting on the panel's top edge it cut
+    that row, a row further down was taken, and the window was taken to be 20 px lower than it
+    is, so that clicks meant for the field and "Esegui" fell beside them. So the pointer goes to
+    the output's bottom right corner first (where weston draws all but its tip off the output),
+    and the place counts once two looks agree."""
+    d.park_pointer()
+    seen = None
+    for _ in range(20):
+        time.sleep(0.05)
+        now = panel_origin(d.screenshot())
+        if now == seen:
+            return now
+        seen = now
+    return seen
 
 
 def pixel(img, x, y):
@@ -297,12 +317,26 @@ def changed_outside(before, after, skip):
     return min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1
 
 
+def xwayland_clipboard(d, expected, timeout=3.0):
+    """The clipboard's text as an X11 program on the session reads it (weston passes the Wayland
+    clipboard on to XWayland's), read until it is `expected` or the time is up; None if empty."""
+    env = {**d._base_env(), "DISPLAY": d.xwayland}
+    deadline = time.monotonic() + timeout
+    while True:
+        r = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", "UTF8_STRING"], env=env,
+                           cwd=d._path("work"), capture_output=True, timeout=5)
+        seen = r.stdout.decode(errors="replace") if r.returncode == 0 else None
+        if seen == expected or time.monotonic() >= deadline:
+            return seen
+        time.sleep(0.1)
+
+
 def is_blue(p):
     return p[2] >= 150 and p[0] < 110 and p[1] < 170
 
 
 def wl_smoke(d, binary, case):
-    """Start, the title bar (one button, no maximise, drag moves), a verdict, the error box,
+    """Start, the title bar (one button, no maximise, drag moves), a verdict, copy and cut, the error box,
     the help box and its close button, a maximise request, closing: exit code 0."""
     d.wayland_only = True
     app = d.start(binary)
@@ -357,6 +391,18 @@ def wl_smoke(d, binary, case):
     img = wait_panel(lambda i: has_text(i) and BLACK_TEXT[1](i))
     case.check(img is not None, "'97': black text in the panel", "'97': no black verdict in the panel")
 
+    # Copy and cut in the field (its text is selected again after the verdict): the program
+    # offers the text on the clipboard, and frees those offers when it ends (the sanitizer
+    # pass looks).
+    d.key("ctrl+c")
+    seen = xwayland_clipboard(d, "97")
+    case.check(seen == "97", "Ctrl+C put '97' on the clipboard", f"after Ctrl+C the clipboard holds {seen!r}")
+    d.key("ctrl+a")
+    d.type("4")
+    d.key("ctrl+a", "ctrl+x")
+    seen = xwayland_clipboard(d, "4")
+    case.check(seen == "4", "Ctrl+X put '4' on the clipboard", f"after Ctrl+X the clipboard holds {seen!r}")
+
     red_before = count_on_screen(d, dt.is_red)
     d.key("ctrl+a")
     d.type("abc")
@@ -409,6 +455,90 @@ def wl_smoke(d, binary, case):
                f"after the close button: exit code {code}; {app.log()}")
 
 
+# The result panel's top edge, in the client area: a click or double-click on the main window
+# leaves the pointer there.
+PANEL_EDGE = (120, PANEL_TOP_LEFT[1] + 1)
+
+
+def wl_input_after_boxes(d, binary, case):
+    """After a box the main window takes the next click, the number typed and the click on
+    "Esegui". The walks of a random-input run after which clicks seemed lost on weston: the
+    error box comes up while the window, dragged before, is typed at and double-clicked; the
+    help box, with clicks and keys outside it and on the blocked window. Each click on the
+    window during a box leaves the pointer on the result panel's edge, and after each box the
+    window is looked for again on the screen, as a user's eye (or the random run) would."""
+    d.wayland_only = True
+    app = d.start(binary)
+    origin = dt.wait_for(lambda: app.proc.poll() is None and find_main(d), 15, "the main window on screen")
+    time.sleep(1.0)  # the splash has gone by now
+    origin = find_main(d)
+    bar = bar_above(d.screenshot(), origin)
+    dx = 90 if origin[0] < SCREEN_W // 2 else -90
+    dy = 60 if origin[1] < SCREEN_H // 2 else -60
+    d.drag(origin[0] + 60, bar[1] + bar[3] // 2, origin[0] + 60 + dx, bar[1] + bar[3] // 2 + dy)
+    wanted = origin[0] + dx, origin[1] + dy
+    origin = dt.wait_for(lambda: (lambda at: at if at == wanted else None)(find_main(d)), 5, "the window moving")
+
+    def at(rect):
+        x, y = origin[0] + rect[0], origin[1] + rect[1]
+        return (x + rect[2] // 2, y + rect[3] // 2) if len(rect) == 4 else (x, y)
+
+    def double_click(rect):
+        d.x(["xdotool", "mousemove", *map(str, at(rect)), "click", "--repeat", "2", "--delay", "80", "1"])
+
+    def check(number, colour):
+        """A click into the field, Ctrl+A, BackSpace, the number, a click on Esegui: its verdict?"""
+        d.click(*at(dt.INPUT_FIELD))
+        d.key("ctrl+a", "BackSpace")
+        d.type(number)
+        d.click(*at(ESEGUI_BUTTON))
+        px, py, pw, ph = dt.PANEL_TEXT_AREA
+        try:
+            dt.wait_for(lambda: colour[1](d.screenshot().crop(origin[0] + px, origin[1] + py, pw, ph)), 5,
+                        f"the verdict for '{number}'")
+            return True
+        except DesktopError:
+            return False
+
+    d.click(*at(dt.PANEL_TEXT_AREA))
+    double_click(dt.INPUT_FIELD)
+    case.require(check("$3", BLACK_TEXT), "after clicks and double-clicks, '$3' got its black verdict",
+                 "after clicks and double-clicks in the window, no verdict for '$3'")
+
+    red_before = count_on_screen(d, dt.is_red)
+    d.key("ctrl+a")
+    d.type(" 3  ")
+    d.click(*at(ESEGUI_BUTTON))
+    d.type("10")  # while the error box comes up
+    double_click(PANEL_EDGE)
+    dt.wait_for(lambda: count_on_screen(d, dt.is_red) >= red_before + 100, 5, "the error box's red icon")
+    d.key("Escape")
+    dt.wait_for(lambda: count_on_screen(d, dt.is_red) < red_before + 100, 5, "the error box going away")
+    origin = dt.wait_for(lambda: find_main(d), 5, "the main window on screen")
+    case.check(check("3002", RED_TEXT),
+               f"after the error box that came up under double-clicks, '3002' got its red verdict (window at {origin})",
+               f"after the error box, the click into the field, '3002' and the click on Esegui gave no verdict "
+               f"(window taken to be at {origin})")
+
+    blue_before = count_on_screen(d, is_blue)
+    d.click(*at(HELP_BUTTON))
+    dt.wait_for(lambda: count_on_screen(d, is_blue) >= blue_before + 100, 5, "the help box's blue icon")
+    d.click(SCREEN_W - 30, 30)  # the desktop
+    d.type("5")
+    d.click(*at(dt.PANEL_TEXT_AREA))  # the main window, which the box blocks
+    d.type("7")
+    d.click(*at(PANEL_EDGE))
+    d.key("Escape")
+    dt.wait_for(lambda: count_on_screen(d, is_blue) < blue_before + 100, 5, "the help box going away")
+    origin = dt.wait_for(lambda: find_main(d), 5, "the main window on screen")
+    case.check(check("97", BLACK_TEXT),
+               f"after the help box and clicks and keys outside it, '97' got its black verdict (window at {origin})",
+               f"after the help box, the click into the field, '97' and the click on Esegui gave no verdict "
+               f"(window taken to be at {origin})")
+    case.check(not d.records(d.mail_log), "the help box chose nothing: no mail link opened",
+               f"the mail handler got {d.records(d.mail_log)}")
+
+
 def wl_app_id(d, binary, case):
     """The splash is up before the main window, so it cannot be transient for it: it carries
     the program's app_id, as the main window does, so that docks take it for the program."""
@@ -450,6 +580,7 @@ def main(argv):
         ("XWayland: start-up picks X11", lambda d, c: xw_startup(d, binary, c)),
         ("XWayland: user checks", lambda d, c: xw_user_checks(d, binary, c)),
         ("pure Wayland: smoke", lambda d, c: wl_smoke(d, binary, c)),
+        ("pure Wayland: input after a box", lambda d, c: wl_input_after_boxes(d, binary, c)),
         ("pure Wayland: the splash's app_id", lambda d, c: wl_app_id(d, binary, c)),
     ]
     return suite.run_cases(cases, WestonDesktop,

@@ -106,6 +106,50 @@ TEST_F(MainWindow, APastedTextIsCheckedWhole)
     EXPECT_EQ(MainForm->Edit1->SelText(), pasted);
 }
 
+TEST_F(MainWindow, TheFieldUndoesItsLastEditOnly)
+{
+    // One level of undo, as the field keeps on Windows: Ctrl+Z takes back the last edit (a run
+    // of typing or of erasing as a whole) and nothing before it, however many numbers were
+    // typed over one another and checked.
+    QWidget* field = WidgetOf(MainForm->Edit1);
+    const auto key = [field](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(field, key, modifiers);
+    };
+    for (const char* number : {"97", "4", "12", "35"}) {
+        QTest::keyClicks(field, QString::fromLatin1(number));
+        QTest::mouseClick(WidgetOf(MainForm->Eseguibtn), Qt::LeftButton);
+    }
+    ASSERT_EQ(MainForm->Pannello->Caption(), "NO...35... non è numero primo !");
+
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(MainForm->Edit1->Text(), "12") << "the typing of 35 is undone as a whole";
+    EXPECT_EQ(MainForm->Edit1->SelText(), "12") << "with the selection it was typed over";
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(MainForm->Edit1->Text(), "12") << "nothing before the last edit is kept";
+    key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(MainForm->Edit1->Text(), "35") << "Redo gives the last edit back";
+
+    // Caret keys, selecting and copying are no edits: the last edit stays the one to undo.
+    key(Qt::Key_End);
+    QTest::keyClicks(field, QStringLiteral("7"));
+    key(Qt::Key_Left);
+    key(Qt::Key_A, Qt::ControlModifier);
+    key(Qt::Key_C, Qt::ControlModifier);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(MainForm->Edit1->Text(), "35");
+
+    // Erasing character by character is one edit too; a text the program sets is no edit.
+    MainForm->Edit1->SetText("2024");
+    key(Qt::Key_End);
+    key(Qt::Key_Backspace);
+    key(Qt::Key_Backspace);
+    ASSERT_EQ(MainForm->Edit1->Text(), "20");
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(MainForm->Edit1->Text(), "2024");
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(MainForm->Edit1->Text(), "2024");
+}
+
 TEST_F(MainWindow, BadTextShowsTheErrorBoxAndResets)
 {
     for (const char* typed : {"abc", "", "9.7", "2147483648", "97 "}) {

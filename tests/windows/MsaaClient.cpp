@@ -1,7 +1,9 @@
 // A screen reader's view of the running program, through MSAA (oleacc) from another process:
 // starts calbirex.exe, prints the splash's tree if it catches it, then the name, role and value of
-// the main window's client area and of each control, checks them, runs a check of 97 and waits for the result panel's value-change
-// event, then prints and checks again. Exit code 0 when everything was as expected.
+// the main window's client area and of each control, checks them, runs a check of 97 through the
+// screen reader's press of "Esegui la verifica" (accDoDefaultAction) and waits for the result panel's
+// value-change event, then prints and checks again; last it presses "Informazioni" and finds the
+// information box. Exit code 0 when everything was as expected.
 // Usage: msaa_client <calbirex.exe>
 #include <windows.h>
 
@@ -55,17 +57,42 @@ std::wstring Take(BSTR text)
     return out;
 }
 
+void Pump(int ms)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    MSG msg;
+    while (std::chrono::steady_clock::now() < end) {
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&msg);
+        Sleep(10);
+    }
+}
+
+// The window's MSAA object, or null.
+IAccessible* ObjectOf(HWND window)
+{
+    IAccessible* acc = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(window, OBJID_CLIENT, AccessibleInterface, reinterpret_cast<void**>(&acc))))
+        return nullptr;
+    return acc;
+}
+
+VARIANT Self()
+{
+    VARIANT self;
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    return self;
+}
+
 Node Read(HWND window)
 {
     Node node;
     node.Window = window;
-    IAccessible* acc = nullptr;
-    if (FAILED(AccessibleObjectFromWindow(window, OBJID_CLIENT, AccessibleInterface, reinterpret_cast<void**>(&acc)))
-        || !acc)
+    IAccessible* acc = ObjectOf(window);
+    if (!acc)
         return node;
-    VARIANT self;
-    self.vt = VT_I4;
-    self.lVal = CHILDID_SELF;
+    const VARIANT self = Self();
     BSTR text = nullptr;
     if (SUCCEEDED(acc->get_accName(self, &text)))
         node.Name = Utf8(Take(text));
@@ -80,6 +107,68 @@ Node Read(HWND window)
     acc->Release();
     node.Read = true;
     return node;
+}
+
+// The name of the window's default action, and its press, as a screen reader's click does them.
+std::string DefaultAction(HWND window)
+{
+    IAccessible* acc = ObjectOf(window);
+    if (!acc)
+        return "(no object)";
+    BSTR text = nullptr;
+    const std::string action = SUCCEEDED(acc->get_accDefaultAction(Self(), &text)) ? Utf8(Take(text)) : "(none)";
+    acc->Release();
+    return action;
+}
+
+HRESULT DoDefaultAction(HWND window)
+{
+    IAccessible* acc = ObjectOf(window);
+    if (!acc)
+        return E_FAIL;
+    const HRESULT result = acc->accDoDefaultAction(Self());
+    acc->Release();
+    return result;
+}
+
+// The window that has the keyboard focus in the program's thread.
+HWND FocusOf(HWND window)
+{
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info);
+    return info.hwndFocus;
+}
+
+struct BoxSearch {
+    DWORD Process;
+    HWND Box;
+};
+
+BOOL CALLBACK FindBox(HWND window, LPARAM search)
+{
+    auto* s = reinterpret_cast<BoxSearch*>(search);
+    wchar_t kind[16] = {};
+    GetClassNameW(window, kind, 16);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == s->Process && std::wstring(kind) == L"#32770" && IsWindowVisible(window)) {
+        s->Box = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The program's open message box, waited for up to ms milliseconds.
+HWND BoxOf(DWORD process, int ms)
+{
+    BoxSearch search{process, nullptr};
+    for (int waited = 0; waited <= ms && !search.Box; waited += 50) {
+        EnumWindows(FindBox, reinterpret_cast<LPARAM>(&search));
+        if (!search.Box)
+            Pump(50);
+    }
+    return search.Box;
 }
 
 BOOL CALLBACK AddChild(HWND child, LPARAM list)
@@ -161,17 +250,6 @@ void CALLBACK OnEvent(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child
     events.emplace_back(window, value);
 }
 
-void Pump(int ms)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    MSG msg;
-    while (std::chrono::steady_clock::now() < end) {
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageW(&msg);
-        Sleep(10);
-    }
-}
-
 // A Unix path as Wine's Z: drive sees it.
 std::wstring WindowsPath(const char* path)
 {
@@ -241,10 +319,10 @@ int main(int argc, char* argv[])
             const HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_VALUECHANGE, EVENT_OBJECT_VALUECHANGE, nullptr,
                                                        OnEvent, process.dwProcessId, 0, WINEVENT_OUTOFCONTEXT);
             Expect(hook != nullptr, "a value-change hook on the program");
+            Expect(DefaultAction(button->Window) == "Press", "\"Esegui la verifica\" has the default action \"Press\"");
             SendMessageW(field->Window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"97"));
-            // What a click on "Esegui" sends its window.
-            PostMessageW(main, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button->Window), BN_CLICKED),
-                         reinterpret_cast<LPARAM>(button->Window));
+            // A screen reader's click on "Esegui la verifica".
+            Expect(DoDefaultAction(button->Window) == S_OK, "the press of \"Esegui la verifica\" is taken");
             const std::string verdict = "SI...97... è un numero primo !";
             for (int i = 0; i < 300; ++i) {
                 Pump(50);
@@ -267,6 +345,19 @@ int main(int argc, char* argv[])
             Print("MSAA tree after checking 97:", after);
             Check(after, {{"Risultato", ROLE_SYSTEM_STATICTEXT, verdict.c_str()},
                           {"Numero da verificare", ROLE_SYSTEM_TEXT, "97"}});
+            Expect(FocusOf(main) == field->Window, "after the press the focus is in the field");
+        }
+        const Node* help = Named(before, "Informazioni");
+        if (help) {
+            Expect(DefaultAction(help->Window) == "Press", "\"Informazioni\" has the default action \"Press\"");
+            Expect(BoxOf(process.dwProcessId, 0) == nullptr, "no box is open before \"Informazioni\" is pressed");
+            Expect(DoDefaultAction(help->Window) == S_OK, "the press of \"Informazioni\" is taken");
+            const HWND box = BoxOf(process.dwProcessId, 15000);
+            Expect(box != nullptr, "the press of \"Informazioni\" opens the information box");
+            if (box) {
+                PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), 0);  // no mail
+                Pump(500);
+            }
         }
         PostMessageW(main, WM_CLOSE, 0, 0);
     } else {

@@ -1,5 +1,6 @@
 // The peers of the controls inside a window, and the timer.
 #include "QtControl.h"
+#include "QtOneLevelUndo.h"
 
 #include <QFocusEvent>
 #include <QFrame>
@@ -114,7 +115,11 @@ public:
     String Text() const override { return FromQString(text()); }
     void SetText(const String& text) override { setText(ToQString(text)); }
     String SelText() const override { return FromQString(selectedText()); }
-    void SelectAll() override { selectAll(); }
+    void SelectAll() override
+    {
+        selectAll();
+        FUndo->EndEdit();
+    }
 
 protected:
     void focusInEvent(QFocusEvent* event) override
@@ -129,6 +134,9 @@ protected:
             reason = frWindowActivated;
         static_cast<TEdit*>(FControl)->FocusIn(reason);
     }
+
+private:
+    QtOneLevelUndo* FUndo = new QtOneLevelUndo(*this);  // a child of the field
 };
 
 void ShowGlyph(QAbstractButton* button, const TGlyph& glyph)

@@ -226,6 +226,12 @@ public:
         FArgv.push_back(nullptr);
     }
 
+    ~QtApplication() override
+    {
+        if (FApp)
+            WithdrawClipboardOffers();
+    }
+
     void Initialize() override
     {
         if (!QApplication::instance()) {
@@ -241,6 +247,7 @@ public:
                 qunsetenv("QT_QPA_PLATFORM");
         }
         RequirePaintableDisplay();
+        FreeClipboardOffers();
         QApplication::setQuitOnLastWindowClosed(false);
         // The classic dialog font is rare outside Windows: stand-ins with close metrics.
         QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),

@@ -1,6 +1,12 @@
 #include "QtWayland.h"
 
+#include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
+#include <QPointer>
+
+#include <algorithm>
+#include <vector>
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
 #include <wayland-client-core.h>
@@ -141,3 +147,49 @@ bool OwnTitleBars()
     return settingIsOurs && OnWayland();
 }
 
+namespace {
+
+// The data of the program's offers that may still be alive; QPointer notices where Qt frees it.
+std::vector<QPointer<QMimeData>> offeredData;
+
+// The data the program offers now in `mode`, if it owns that clipboard.
+const QMimeData* Offered(QClipboard::Mode mode)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const bool owned = mode == QClipboard::Selection ? clipboard->ownsSelection() : clipboard->ownsClipboard();
+    return owned ? clipboard->mimeData(mode) : nullptr;
+}
+
+// Called whenever a clipboard changes: frees the data no offer holds any more, and notes the new.
+void FreeDataOfPastOffers()
+{
+    const QMimeData* const held[] = {Offered(QClipboard::Clipboard), Offered(QClipboard::Selection)};
+    std::erase_if(offeredData, [&held](const QPointer<QMimeData>& data) {
+        if (data && std::find(std::begin(held), std::end(held), data.get()) != std::end(held))
+            return false;
+        delete data.get();
+        return true;
+    });
+    for (const QMimeData* data : held)
+        if (data && std::find(offeredData.begin(), offeredData.end(), data) == offeredData.end())
+            offeredData.emplace_back(const_cast<QMimeData*>(data));
+}
+
+} // namespace
+
+void FreeClipboardOffers()
+{
+    if (OnWayland())
+        QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed, qApp, &FreeDataOfPastOffers);
+}
+
+void WithdrawClipboardOffers()
+{
+    if (!OnWayland())
+        return;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    for (const QClipboard::Mode mode : {QClipboard::Clipboard, QClipboard::Selection})
+        if (Offered(mode))
+            clipboard->clear(mode);  // its change frees the data
+    FreeDataOfPastOffers();
+}

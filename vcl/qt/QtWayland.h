@@ -43,3 +43,14 @@ void WithoutOwnEnvironment(const std::function<void()>& start);
 // True on Wayland when the program turned Qt's title bars off: framed windows get ours.
 bool OwnTitleBars();
 
+// The program's clipboard offers on Wayland (the text copied or cut in the field). Qt 6.4's
+// Wayland plugin keeps each offer's data (QClipboard took it over) and never frees it, not
+// even once a newer offer has replaced it or the program has ended. Once the QApplication
+// exists, FreeClipboardOffers has the data of each offer freed as soon as the window system
+// no longer holds the offer (a newer one replaced it, another program took the clipboard),
+// as long as Qt has not freed it itself (newer Qt versions do). Before the QApplication goes,
+// WithdrawClipboardOffers takes back the offers still held and frees their data: the text
+// would go with the program anyway, as no Wayland compositor keeps it. Nothing is done on
+// X11, where Qt frees what it is given and hands the clipboard to a clipboard manager at exit.
+void FreeClipboardOffers();
+void WithdrawClipboardOffers();

@@ -42,11 +42,18 @@ bool IsSelf(const VARIANT& child)
     return child.vt == VT_I4 && child.lVal == CHILDID_SELF;
 }
 
+// The window's peer, or null when the window or its control is gone.
+Win32Window* PeerOf(HWND window)
+{
+    Win32Window* peer = Win32Window::FromHandle(window);
+    return peer && peer->Control() ? peer : nullptr;
+}
+
 // The peer's facts, read at each question: the window may have changed, or gone.
 bool FactsOf(HWND window, Win32AccessibleFacts& facts)
 {
-    const Win32Window* peer = Win32Window::FromHandle(window);
-    if (!peer || !peer->Control())
+    const Win32Window* peer = PeerOf(window);
+    if (!peer)
         return false;
     facts = peer->AccessibleFacts();
     return true;
@@ -96,7 +103,7 @@ public:
         return FStandard->Invoke(id, iid, lcid, flags, params, result, exception, argument);
     }
 
-    // IAccessible: the three answers of our own
+    // IAccessible: the answers of our own
     HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override
     {
         Win32AccessibleFacts facts;
@@ -153,6 +160,9 @@ public:
     }
     HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR* action) override
     {
+        Win32AccessibleFacts facts;
+        if (action && IsSelf(child) && FactsOf(FWindow, facts) && !facts.DefaultAction.empty())
+            return Answer(action, facts.DefaultAction);
         return FStandard->get_accDefaultAction(child, action);
     }
     HRESULT STDMETHODCALLTYPE accSelect(LONG how, VARIANT child) override { return FStandard->accSelect(how, child); }
@@ -168,7 +178,13 @@ public:
     {
         return FStandard->accHitTest(x, y, child);
     }
-    HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override { return FStandard->accDoDefaultAction(child); }
+    HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override
+    {
+        Win32AccessibleFacts facts;
+        if (IsSelf(child) && FactsOf(FWindow, facts) && !facts.DefaultAction.empty())
+            return PeerOf(FWindow)->DoDefaultAction() ? S_OK : E_FAIL;
+        return FStandard->accDoDefaultAction(child);
+    }
     HRESULT STDMETHODCALLTYPE put_accName(VARIANT child, BSTR name) override { return FStandard->put_accName(child, name); }
     HRESULT STDMETHODCALLTYPE put_accValue(VARIANT child, BSTR value) override
     {

@@ -51,17 +51,50 @@ public:
         this->Invalidate();
     }
 
-    // A push button, named by the program or else by its caption.
+    // A push button, named by the program or else by its caption, that a screen reader can press.
     Win32AccessibleFacts AccessibleFacts() const override
     {
         Win32AccessibleFacts facts = Base::AccessibleFacts();
         facts.Role = ROLE_SYSTEM_PUSHBUTTON;
         if (facts.Name.empty())
             facts.Name = this->Text();
+        facts.DefaultAction = "Press";  // the word of the system's own push buttons
         return facts;
     }
 
+    // The press comes through the message queue, as a mouse click does: the screen reader's
+    // call returns at once, while the click may take seconds or open a box. The focus stays.
+    bool DoDefaultAction() override
+    {
+        return Clickable() && PostMessageW(this->FHandle, WM_CALBIREX_PRESS, 0, 0);
+    }
+
 protected:
+    // The front's click of the button.
+    virtual void Click() = 0;
+
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_CALBIREX_PRESS) {
+            if (this->FControl && Clickable())
+                Click();
+            return 0;
+        }
+        return Base::HandleMessage(message, wParam, lParam);
+    }
+
+    // What the mouse could click: shown, and neither the button nor its window disabled (as
+    // the program's windows are while a box is open).
+    bool Clickable() const
+    {
+        if (!IsWindowVisible(this->FHandle))
+            return false;
+        for (HWND w = this->FHandle; w && w != GetDesktopWindow(); w = GetAncestor(w, GA_PARENT))
+            if (!IsWindowEnabled(w))
+                return false;
+        return true;
+    }
+
     Win32Glyph FGlyph;
 };
 
@@ -80,12 +113,14 @@ protected:
         switch (message) {
         case WM_LBUTTONDBLCLK:
             // A quick second click is a click too.
-            return Win32Control::HandleMessage(WM_LBUTTONDOWN, wParam, lParam);
+            return Win32GlyphButton::HandleMessage(WM_LBUTTONDOWN, wParam, lParam);
         default:
             break;
         }
-        return Win32Control::HandleMessage(message, wParam, lParam);
+        return Win32GlyphButton::HandleMessage(message, wParam, lParam);
     }
+
+    void Click() override { static_cast<TBitBtn*>(FControl)->Click(); }
 
     bool Reflected(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override
     {
@@ -177,8 +212,10 @@ protected:
         default:
             break;
         }
-        return Win32Control::HandleMessage(message, wParam, lParam);
+        return Win32GlyphButton::HandleMessage(message, wParam, lParam);
     }
+
+    void Click() override { static_cast<TSpeedButton*>(FControl)->Click(); }
 
 private:
     bool Inside(LPARAM lParam) const

@@ -1,10 +1,12 @@
 // The peers of labels, edit fields, panels and pictures, and the timer.
 #include "Win32Accessible.h"
+#include "Win32Automation.h"
 #include "Win32Forms.h"
 
 #include <oleacc.h>
 
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -144,7 +146,7 @@ protected:
 
 // A window the front paints (PaintRequested) and that never takes the focus by a click.
 // A screen reader reads it as the role given: a panel as static text whose value is its
-// caption (and hears when that changes), a picture as a graphic.
+// caption, and a UI Automation live region that announces a new caption; a picture as a graphic.
 // Base is the Win32Control (or Win32WinControl) of the peer interface.
 template <class Base>
 class Win32Painted : public Base {
@@ -152,6 +154,8 @@ public:
     Win32Painted(TControl& control, const TControl& parent, long role) : Base(control), FRole(role)
     {
         this->Create(ControlClass, WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, ParentHandle(parent));
+        if (role == ROLE_SYSTEM_STATICTEXT)
+            FLiveRegion = std::make_unique<Win32LiveRegion>(this->FHandle);
     }
 
     String Text() const override { return FText; }
@@ -161,7 +165,11 @@ public:
             return;
         FText = text;
         NotifyValueChanged(this->FHandle);
+        if (FLiveRegion)
+            FLiveRegion->TextChanged(text);
     }
+
+    Win32LiveRegion* LiveRegion() const override { return FLiveRegion.get(); }
 
     Win32AccessibleFacts AccessibleFacts() const override
     {
@@ -178,6 +186,16 @@ protected:
         switch (message) {
         case WM_ERASEBKGND:
             return 1;
+        case WM_GETOBJECT: {
+            LRESULT result = 0;
+            if (FLiveRegion && FLiveRegion->Answer(wParam, lParam, result))
+                return result;
+            break;  // MSAA
+        }
+        case WM_DESTROY:
+            if (FLiveRegion)
+                FLiveRegion->WindowGone();
+            break;
         case WM_PAINT: {
             PAINTSTRUCT ps;
             const HDC dc = BeginPaint(this->FHandle, &ps);
@@ -197,6 +215,7 @@ protected:
 private:
     long FRole;
     String FText;  // what a screen reader reads out; the front paints the caption
+    std::unique_ptr<Win32LiveRegion> FLiveRegion;
 };
 
 // A thread timer: SetTimer with a timer procedure, found again by its id.

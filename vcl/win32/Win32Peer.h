@@ -59,6 +59,7 @@ private:
 };
 
 class Win32Form;
+class Win32LiveRegion;
 
 // What a peer tells a screen reader (Win32Accessible.h); an empty field keeps the system's answer.
 struct Win32AccessibleFacts {
@@ -66,7 +67,11 @@ struct Win32AccessibleFacts {
     String Name;
     bool HasValue = false;
     String Value;
+    String DefaultAction;  // what a screen reader's press does; empty: the system's
 };
+
+// Posted to a button by a screen reader's press (Win32Window::DoDefaultAction).
+constexpr UINT WM_CALBIREX_PRESS = WM_APP + 2;
 
 // The window behind a peer. Every window of ours, of our own classes or of a system
 // class (STATIC, EDIT, BUTTON) that we subclass, goes through one window procedure. It
@@ -95,6 +100,10 @@ public:
 
     // Its name, role and value for screen readers.
     virtual Win32AccessibleFacts AccessibleFacts() const { return {}; }
+    // A screen reader's press of the control; false when it has none of ours.
+    virtual bool DoDefaultAction() { return false; }
+    // Its UI Automation live region (Win32Automation.h), if it is one.
+    virtual Win32LiveRegion* LiveRegion() const { return nullptr; }
 
 protected:
     explicit Win32Window(TControl& control) : FControl(&control) {}
