@@ -70,6 +70,7 @@ TMainForm::TMainForm(TApplication* owner) : TForm(owner)
     Pannello->SetBevelWidth(2);
     Pannello->SetColor(clBtnHighlight);
     Pannello->SetTabOrder(1);
+    Pannello->SetAnnouncesCaption(true);  // a screen reader speaks each verdict
     Pannello->SetAccessibleName("Risultato");
 
     Edit1 = new TEdit(this);

@@ -16,6 +16,12 @@ void TPanel::SetCaption(const String& caption)
     Peer()->Invalidate();
 }
 
+void TPanel::SetAnnouncesCaption(bool announces)
+{
+    FAnnouncesCaption = announces;
+    Peer()->SetAnnouncesText(announces);
+}
+
 void TPanel::SetBevelOuter(TBevelCut cut)
 {
     FBevelOuter = cut;

@@ -17,6 +17,10 @@ public:
 
     const String& Caption() const { return FCaption; }
     void SetCaption(const String& caption);
+    // Whether a screen reader speaks each new caption at once, where the user is not (a result
+    // the user waits for, say); an empty caption is never spoken. Off unless set.
+    bool AnnouncesCaption() const { return FAnnouncesCaption; }
+    void SetAnnouncesCaption(bool announces);
     void SetBevelOuter(TBevelCut cut);
     void SetBevelInner(TBevelCut cut);
     void SetBevelWidth(int width);
@@ -33,6 +37,7 @@ private:
     void Changed();
 
     String FCaption;
+    bool FAnnouncesCaption = false;
     TBevelCut FBevelOuter = bvRaised;
     TBevelCut FBevelInner = bvNone;
     int FBevelWidth = 1;

@@ -1,10 +1,12 @@
 """A small AT-SPI client, as a screen reader is one: it registers for the events that tell an
-object's accessible description, name or value changed, and prints each one as one JSON line
+object's accessible description, name, value or text changed or that it was shown, and prints each one as one JSON line
 on stdout: the event type, the program it comes from, the source's name and role, the event's
 data when it is text, and the source's description read when the event came. It prints the line
 "ready" once it is registered, then a line {"type": "found", ...} once an object named after its
 argument is on the bus (its program has then also read which events are listened for), and ends
-when its stdin closes.
+when its stdin closes. A line "press NAME" on stdin performs the action "Press" of the object named
+NAME, as a screen reader's own click does, and prints {"type": "pressed", ...}: whether the object
+and its action were found, what the call answered, and how long it took.
 
 Run with DBUS_SESSION_BUS_ADDRESS set to a session bus that can start the accessibility bus.
 Needs python3-gi and gir1.2-atspi-2.0; the end-to-end suite starts it (suite.py).
@@ -12,6 +14,7 @@ Needs python3-gi and gir1.2-atspi-2.0; the end-to-end suite starts it (suite.py)
 
 import json
 import sys
+import time
 
 import gi
 
@@ -19,7 +22,7 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 
 EVENTS = ("object:property-change:accessible-description", "object:property-change:accessible-name",
-          "object:property-change:accessible-value", "object:text-changed")
+          "object:property-change:accessible-value", "object:text-changed", "object:state-changed:showing")
 
 
 def read(what):
@@ -65,6 +68,37 @@ def look_for(name):
     return False
 
 
+def press(name):
+    """Performs the action named "Press" of the first object named `name`; reports the outcome."""
+    report = {"type": "pressed", "app": None, "name": name, "role": None, "data": None, "description": None,
+              "found": False, "answer": None, "seconds": None}
+    target = find(Atspi.get_desktop(0), name)
+    if target is not None:
+        report["found"] = True
+        report["app"] = read(lambda: target.get_application().get_name())
+        report["role"] = read(target.get_role_name)
+        count = read(target.get_n_actions)
+        names = [read(lambda: target.get_action_name(i)) for i in range(count if isinstance(count, int) else 0)]
+        if "Press" in names:
+            began = time.monotonic()
+            report["answer"] = read(lambda: target.do_action(names.index("Press")))
+            report["seconds"] = round(time.monotonic() - began, 3)
+        else:
+            report["answer"] = f"no action 'Press' among {names}"
+    print(json.dumps(report), flush=True)
+
+
+def on_input(loop):
+    line = sys.stdin.readline()
+    if not line:
+        loop.quit()
+        return False
+    command, _, argument = line.rstrip("\n").partition(" ")
+    if command == "press":
+        press(argument)
+    return True
+
+
 def main():
     Atspi.init()
     listener = Atspi.EventListener.new(on_event)
@@ -74,7 +108,7 @@ def main():
             return 1
     loop = GLib.MainLoop()
     GLib.io_add_watch(GLib.IOChannel.unix_new(sys.stdin.fileno()), GLib.PRIORITY_DEFAULT,
-                      GLib.IOCondition.IN | GLib.IOCondition.HUP, lambda *_: loop.quit() or False)
+                      GLib.IOCondition.IN | GLib.IOCondition.HUP, lambda *_: on_input(loop))
     print("ready", flush=True)
     if len(sys.argv) > 1:
         GLib.timeout_add(100, look_for, sys.argv[1])

@@ -451,6 +451,7 @@ def main(argv):
         ("window icon", lambda d, c: case_icon(d, binary, c)),
         ("verdicts", lambda d, c: case_verdicts(d, binary, c)),
         ("verdict event on AT-SPI", lambda d, c: accessibility.case_verdict_event(d, binary, c)),
+        ("press actions on AT-SPI", lambda d, c: accessibility.case_press_actions(d, binary, c)),
         ("bad input", lambda d, c: case_bad_input(d, binary, c)),
         ("help and mail link", lambda d, c: case_help(d, binary, c, address)),
         ("minimised box", lambda d, c: boxes.case_minimised_box(d, binary, c)),

@@ -254,6 +254,21 @@ TEST_F(MainWindow, ControlsHaveItalianAccessibleNames)
     EXPECT_EQ(WidgetOf(MainForm->Pannello)->accessibleDescription(), QStringLiteral("NO...4... non è numero primo !"));
 }
 
+TEST_F(MainWindow, ScreenReadersSeeAWindowAndANotification)
+{
+    // (That each verdict is announced, once, is seen on the AT-SPI bus and by Orca in the end-to-end
+    // suites: Qt's offscreen platform has no accessibility bridge to send events to.)
+    auto roleOf = [](const TControl* control) { return QAccessible::queryAccessibleInterface(WidgetOf(control))->role(); };
+    EXPECT_EQ(roleOf(MainForm), QAccessible::Window) << "a window, whose title screen readers read";
+    EXPECT_EQ(roleOf(MainForm->Pannello), QAccessible::Border)
+        << "no notification while the panel has said nothing, so that the window's show does not announce it";
+    Check("97");
+    EXPECT_EQ(roleOf(MainForm->Pannello), QAccessible::Notification) << "a notification once it has a verdict";
+    QAccessibleInterface* panel = QAccessible::queryAccessibleInterface(WidgetOf(MainForm->Pannello));
+    EXPECT_EQ(panel->text(QAccessible::Name), QStringLiteral("Risultato"));
+    EXPECT_EQ(panel->text(QAccessible::Description), QStringLiteral("SI...97... è un numero primo !"));
+}
+
 // ---- failures that are not about the text ----
 
 TEST_F(MainWindow, AnyFailureInAHandlerReachesTheErrorBox)

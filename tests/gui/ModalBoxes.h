@@ -87,6 +87,7 @@ inline QList<SeenBox> AnswerBoxes(const std::function<void()>& action, const Box
     });
     poll.start();
     action();
+    QCoreApplication::sendPostedEvents();  // a tool button's click runs once its event is over
     poll.stop();
     return seen;
 }

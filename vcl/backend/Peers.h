@@ -50,6 +50,10 @@ public:
     // which paints its caption itself, what a screen reader reads out.
     virtual String Text() const = 0;
     virtual void SetText(const String& text) = 0;
+    // Whether a screen reader speaks each new text at once, though the focus is elsewhere (a
+    // panel's result), never an empty one; set before the control is first shown. A backend
+    // without such means keeps this default.
+    virtual void SetAnnouncesText(bool) {}
 };
 
 // A control that can have the keyboard focus (a TWinControl: window, edit field, TBitBtn, panel).

@@ -28,6 +28,14 @@ protected:
 // true when the front used it.
 bool KeyToWindow(QWidget* widget, const QKeyEvent* event);
 
+class QAccessibleInterface;
+class QString;
+// Accessible interfaces of our own, for QAccessible::installFactory (installed before the first
+// window is made, since Qt keeps the first interface it makes for an object): a panel's (a frame,
+// or a notification once it has announced a text) and a form's (a window); null for any other object.
+QAccessibleInterface* PanelAccessible(const QString& className, QObject* object);
+QAccessibleInterface* FormAccessible(const QString& className, QObject* object);
+
 // Applies a control's font, and its colour, to the widget; children follow as Qt propagates fonts.
 void ApplyFont(QWidget* widget, const TFont& font);
 

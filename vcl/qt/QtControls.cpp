@@ -2,6 +2,8 @@
 #include "QtControl.h"
 #include "QtOneLevelUndo.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QLabel>
@@ -178,10 +180,15 @@ public:
     {
         setFocusPolicy(Qt::NoFocus);
         setToolButtonStyle(Qt::ToolButtonIconOnly);
-        connect(this, &QAbstractButton::clicked, this, [this] {
-            if (FControl)
-                static_cast<TSpeedButton*>(FControl)->Click();
-        });
+        // Queued: a screen reader's press action clicks a tool button at once, inside its call,
+        // and a box the click opens would hold the reader's call until the box closes.
+        connect(
+            this, &QAbstractButton::clicked, this,
+            [this] {
+                if (FControl)
+                    static_cast<TSpeedButton*>(FControl)->Click();
+            },
+            Qt::QueuedConnection);
     }
 
     String Text() const override { return FromQString(text()); }
@@ -212,11 +219,45 @@ public:
         setFocusPolicy(Qt::NoFocus);  // reached only by the arrow keys, and shows no sign of it
     }
 
-    // The verdict is the panel's accessible description: setting it sends Qt's DescriptionChanged,
-    // which reaches screen readers as AT-SPI's object:property-change:accessible-description.
+    void SetAnnouncesText(bool announces) override { FAnnouncesText = announces; }
+    bool IsNotification() const { return FNotification; }
+
+    // The caption is the panel's accessible description: setting it sends Qt's DescriptionChanged,
+    // which reaches screen readers as AT-SPI's object:property-change:accessible-description. They
+    // speak that only for the focused object: a panel that announces its text is a notification
+    // once it has one, and is shown again to screen readers for each new text, which has Orca speak
+    // it in full, at once ("notifica Risultato. SI...97... è un numero primo !").
     String Text() const override { return FromQString(accessibleDescription()); }
-    void SetText(const String& text) override { setAccessibleDescription(ToQString(text)); }
+    void SetText(const String& text) override
+    {
+        const bool announce = FAnnouncesText && !text.empty() && isVisible();
+        if (announce && !FNotification) {
+            // Not a notification until now, so that the window's first show did not announce the
+            // empty panel. Screen readers keep an object's role: the notification is a new object.
+            FNotification = true;
+            if (QAccessibleInterface* before = QAccessible::queryAccessibleInterface(this))
+                QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(before));
+        }
+        setAccessibleDescription(ToQString(text));
+        if (announce) {
+            QAccessibleEvent shown(this, QAccessible::ObjectShow);
+            QAccessible::updateAccessibility(&shown);
+        }
+    }
     void SetTabStop(bool) override {}  // never a tab stop, nor focused by a click
+
+private:
+    bool FAnnouncesText = false;
+    bool FNotification = false;
+};
+
+// Qt's interface for a frame, or a notification (Qt 6.4 widgets have no role setter).
+class QtPanelAccessible : public QAccessibleWidget {
+public:
+    explicit QtPanelAccessible(QtPanel* panel)
+        : QAccessibleWidget(panel, panel->IsNotification() ? QAccessible::Notification : QAccessible::Border)
+    {
+    }
 };
 
 class QtImage : public QtPainted<QtControl<QWidget, TControlPeer>> {
@@ -258,6 +299,12 @@ private:
 };
 
 } // namespace
+
+QAccessibleInterface* PanelAccessible(const QString&, QObject* object)
+{
+    auto* panel = dynamic_cast<QtPanel*>(object);
+    return panel ? new QtPanelAccessible(panel) : nullptr;
+}
 
 std::unique_ptr<TLabelPeer> CreateLabelPeer(TLabel& label, TControl& parent)
 {

@@ -5,6 +5,8 @@
 #include "QtTitleBar.h"
 #include "QtWayland.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -199,6 +201,18 @@ private:
     unsigned FPaints = 0;
 };
 
+} // namespace
+
+// Qt makes a plain top-level widget a client (AT-SPI's filler), which screen readers do not take
+// for a window: Orca would read no title and announce the window without a role.
+QAccessibleInterface* FormAccessible(const QString&, QObject* object)
+{
+    auto* form = dynamic_cast<QtForm*>(object);
+    return form ? new QAccessibleWidget(form, QAccessible::Window) : nullptr;
+}
+
+namespace {
+
 // The window system to start the toolkit on (empty: Qt's own choice, or the user's).
 // Without a display that answers the program ends here, with one line on stderr and
 // exit code 1, instead of the toolkit's abort.
@@ -247,6 +261,8 @@ public:
                 qunsetenv("QT_QPA_PLATFORM");
         }
         RequirePaintableDisplay();
+        QAccessible::installFactory(FormAccessible);
+        QAccessible::installFactory(PanelAccessible);
         FreeClipboardOffers();
         QApplication::setQuitOnLastWindowClosed(false);
         // The classic dialog font is rare outside Windows: stand-ins with close metrics.
