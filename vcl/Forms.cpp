@@ -210,7 +210,16 @@ void TForm::PrepareFirstShow()
 void TForm::Show()
 {
     PrepareFirstShow();
-    FormPeer().Show();
+    FormPeer().Show(!MainWindowToCome());
+}
+
+bool TForm::MainWindowToCome() const
+{
+    // A window shown before the main window (the splash) leaves the activation to the main
+    // window, which takes it when it is shown: activating the first only to deactivate it
+    // again costs the window system a round of focus changes at start.
+    const TForm* main = FApplication ? FApplication->MainForm() : nullptr;
+    return main && main != this && !main->FShownBefore;
 }
 
 void TForm::SetVisible(bool visible)

@@ -43,8 +43,9 @@ public:
     // checkTabStop limits the choice to tab stops.
     void SelectNext(TWinControl* current, bool goForward, bool checkTabStop);
 
-    // Shows and raises the window; the first time it also gets its frame, its place and
-    // its focused control.
+    // Shows and raises the window, and activates it unless the main window is still to be
+    // shown (which then takes the activation); the first time it also gets its frame, its
+    // place and its focused control.
     void Show();
     void Hide() { SetVisible(false); }
     // Showing the window without raising it; the first time as in Show.
@@ -81,6 +82,8 @@ private:
     void PlaceOnScreen();
     // Before the window is first shown: frame, place and the first tab stop focused.
     void PrepareFirstShow();
+    // Whether the application's main window is another one and has not been shown yet.
+    bool MainWindowToCome() const;
     std::vector<TWinControl*> TabList() const;
 
     TApplication* FApplication;

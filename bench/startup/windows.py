@@ -1,23 +1,35 @@
-"""Start-up time and peak memory of the Windows builds under Wine, beside the floor (a minimal
-Win32 program, bench/startup/minimal-win32.cpp, built by the same Windows build) and the Linux
-build, in the same run on the same kind of private desktop (Xvfb 1024x768x24 + openbox, the
-end-to-end suite's). Run by hand; it measures and reports, it never fails on a time.
+"""Start-up time and peak memory of the Windows builds under Wine, beside two floors built by
+the same Windows build, and the Linux build, in the same run on the same kind of private desktop
+(Xvfb 1024x768x24 + openbox, the end-to-end suite's). Run by hand; it measures and reports, it
+never fails on a time.
 
-    python3 bench/startup/windows.py [runs]    (5 by default)
+    python3 bench/startup/windows.py [runs] [--arch x86_64|i686 [--build-dir DIR]] [--no-linux]
+    (runs: 5 by default; the builds of scripts/build-windows, or DIR for that triplet)
 
-The Linux build is left out when build/app/calbirex is missing.
-Each program gets one start that is not counted (caches, and Wine's lasting wineserver,
-started by the desktop, warm), then `runs` counted starts, each Windows program taking turns with the minimal one (the Linux
-build's starts come after them). A start
-is timed from the spawn of the process (for Wine: of the loader, which becomes the program)
-to the first look that finds the main window's left end painted: the result panel's white,
-the grey face beside it, dark text in the top line (the splash covers the rest); for the
-minimal program, the same places of its window: its grey face and its label's dark text. The screen is
-looked at in a loop in Python, a few milliseconds apart: coarser than bench/startup/run.sh.
-Then a short session (wait for the splash to go, type 1000003, click "Esegui", see the
-verdict; the minimal program is closed at once), and the process's VmHWM from /proc/<pid>/status, read just before Alt+F4 ends it:
-the peak resident memory Linux counts for the process. For the 32-bit program that process is
-qemu-i386 running Wine running the program, so its figure includes qemu and its code cache.
+The floors: "same start" (bench/startup/same-start-win32.cpp), a plain Win32 program that puts
+the same windows on screen in the same order (owner window, splash painted from the same JPEG,
+main window with its five controls); "one window" (bench/startup/minimal-win32.cpp), the least
+a Win32 program does to show a window with text. The Linux build is left out when
+build/app/calbirex is missing.
+
+Each program gets one start that is not counted (caches, and Wine's lasting wineserver, started
+by the desktop, warm), then `runs` counted starts; the three Windows programs take turns, the
+order turning by one each round, so that each sees the same load and follows each of the others
+as often (the Linux build's starts come after them). A start is timed from the spawn of the
+process (for Wine: of the loader, which becomes the program) to the first look that finds the
+main window's left end painted: the result panel's white, the grey face beside it, dark text in
+the top line (the splash covers the rest); for the one-window floor, the same places of its
+window: its grey face and its label's dark text. The screen is looked at in a loop in Python, a
+few milliseconds apart: coarser than bench/startup/run.sh.
+Then a short session for calbirex.exe (wait for the splash to go, type 1000003, click "Esegui",
+see the verdict; the floors are closed at once), and the process's VmHWM from /proc/<pid>/status,
+read just before Alt+F4 ends it: the peak resident memory Linux counts for the process. For the
+32-bit program that process is qemu-i386 running Wine running the program, so its figure
+includes qemu and its code cache.
+
+Printed: for each program the median, the interquartile range and the extremes; for calbirex.exe
+against each floor the ratio of the medians and the spread of the ratios of the starts of the
+same round (median, interquartile range); the load average before and after.
 """
 
 import os
@@ -38,6 +50,7 @@ LINUX = os.path.join(ROOT, "build", "app", "calbirex")
 WINDOWS = {t: os.path.join(ROOT, "build-windows", t, "app", "calbirex.exe")
            for t in ("x86_64-w64-mingw32", "i686-w64-mingw32")}
 MINIMAL = {t: os.path.join(ROOT, "build-windows", t, "startup_minimal_win32.exe") for t in WINDOWS}
+SAME_START = {t: os.path.join(ROOT, "build-windows", t, "startup_same_start_win32.exe") for t in WINDOWS}
 MINIMAL_TITLE = "Finestra minima"
 
 
@@ -106,7 +119,7 @@ def one_run(d, start, binary):
 
 
 def one_minimal_run(d, start, binary):
-    """The same figures for the minimal program, closed as soon as it is painted."""
+    """The same figures for the one-window floor, closed as soon as it is painted."""
     app = start(binary)
     took, win = painted_at(d, app, MINIMAL_TITLE, is_face)
     peak = peak_kib(app)
@@ -115,53 +128,116 @@ def one_minimal_run(d, start, binary):
     return took * 1000, peak / 1024
 
 
+def one_same_start_run(d, start, binary):
+    """The same figures for the same-start floor, closed once painted (its splash goes on its own)."""
+    app = start(binary)
+    took, win = painted_at(d, app, MAIN_TITLE, is_white)
+    peak = peak_kib(app)
+    app.wait_gone(SPLASH_TITLE, timeout=30)
+    d.activate(win)
+    close(app)
+    return took * 1000, peak / 1024
+
+
+def quartiles(values):
+    """(first quartile, median, third quartile)."""
+    if len(values) < 2:
+        return values[0], values[0], values[0]
+    q1, q2, q3 = statistics.quantiles(values, n=4, method="inclusive")
+    return q1, q2, q3
+
+
 def row(name, values):
     ms, mib = [v[0] for v in values], [v[1] for v in values]
-    return (f"{name:<22} | {statistics.median(ms):7.0f} / {min(ms):5.0f} / {max(ms):5.0f} | "
+    q1, q2, q3 = quartiles(ms)
+    return (f"{name:<24} | {q2:6.0f} | {q1:5.0f}-{q3:<5.0f} | {min(ms):5.0f}-{max(ms):<5.0f} | "
             f"{statistics.median(mib):6.1f} / {min(mib):5.1f} / {max(mib):5.1f}")
 
 
+def ratio_line(program, floor, label):
+    """The ratio of the medians, and the spread of the ratios of the starts of the same round."""
+    ms = [v[0] for v in program]
+    floor_ms = [v[0] for v in floor]
+    pairs = [a / b for a, b in zip(ms, floor_ms)]
+    q1, q2, q3 = quartiles(pairs)
+    return (f"{label}: {statistics.median(ms) / statistics.median(floor_ms):.2f} "
+            f"(ratios of the starts of one round: median {q2:.2f}, interquartile {q1:.2f}-{q3:.2f}, "
+            f"{min(pairs):.2f}-{max(pairs):.2f})")
+
+
+USAGE = "[runs] [--arch x86_64|i686 [--build-dir DIR]] [--no-linux]"
+
+
+def parse(argv):
+    runs, arches, linux, build_dir = 5, ["x86_64", "i686"], True, None
+    args = list(argv[1:])
+    while args:
+        arg = args.pop(0)
+        if arg == "--arch" and args:
+            arches = [args.pop(0)]
+        elif arg == "--build-dir" and args:
+            build_dir = os.path.abspath(args.pop(0))
+        elif arg == "--no-linux":
+            linux = False
+        elif arg.isdigit() and int(arg) > 0:
+            runs = int(arg)
+        else:
+            raise SystemExit(f"usage: {argv[0]} {USAGE}")
+    if any(a not in ("x86_64", "i686") for a in arches):
+        raise SystemExit("--arch takes x86_64 or i686")
+    if build_dir and len(arches) != 1:
+        raise SystemExit("--build-dir goes with one --arch")
+    return runs, arches, linux, build_dir
+
+
 def main(argv):
-    runs = int(argv[1]) if len(argv) > 1 else 5
-    for path in [*WINDOWS.values(), *MINIMAL.values()]:
+    runs, arches, linux, build_dir = parse(argv)
+    triplets = [t for t in WINDOWS if t.split("-")[0] in arches]
+    if build_dir:  # another build of that triplet (the CTest test of the floors)
+        WINDOWS[triplets[0]] = os.path.join(build_dir, "app", "calbirex.exe")
+        SAME_START[triplets[0]] = os.path.join(build_dir, "startup_same_start_win32.exe")
+        MINIMAL[triplets[0]] = os.path.join(build_dir, "startup_minimal_win32.exe")
+    for path in [p for t in triplets for p in (WINDOWS[t], SAME_START[t], MINIMAL[t])]:
         if not os.path.isfile(path):
             print(f"missing {path}: scripts/build-windows builds it", file=sys.stderr)
             return 2
-    linux = os.path.isfile(LINUX)
-    if not linux:
+    if linux and not os.path.isfile(LINUX):
         print(f"{LINUX} is missing (scripts/build builds it): the Linux build is left out", file=sys.stderr)
+        linux = False
     dt.install_signal_exit()
     load_before = open("/proc/loadavg").read().split()[:3]
     results = {}
-    # One desktop per Windows triplet (each with its warm wineserver); the minimal Win32
-    # program runs on it too, taking turns with the Windows program, so that both see the same
-    # load. The Linux build runs on the first desktop once those turns are over: a Wine program
-    # started right after it took about 0.25 s longer to paint (measured), so that taking turns
-    # with it would count against whichever program follows it.
-    for index, (triplet, exe) in enumerate(WINDOWS.items()):
+    # One desktop per Windows triplet (each with its warm wineserver); the floors run on it too,
+    # taking turns with the Windows program, so that all see the same load. The Linux build
+    # runs on the first desktop once those turns are over: a Wine program started right after
+    # it took about 0.25 s longer to paint (measured), so that taking turns with it would count
+    # against whichever program follows it.
+    for index, triplet in enumerate(triplets):
         arch = triplet.split("-")[0]
         with WineDesktop(triplet) as d:
-            rounds = [[(f"calbirex.exe {arch}", one_run, d.start, exe),
-                       (f"minimal Win32 {arch}", one_minimal_run, d.start, MINIMAL[triplet])]]
+            turns = [(f"calbirex.exe {arch}", one_run, WINDOWS[triplet]),
+                     (f"same start {arch}", one_same_start_run, SAME_START[triplet]),
+                     (f"one window {arch}", one_minimal_run, MINIMAL[triplet])]
+            for n in range(runs + 1):
+                for name, run, binary in turns[n % 3:] + turns[:n % 3]:
+                    figures = run(d, d.start, binary)
+                    if n:  # the first start of each warms the caches
+                        results.setdefault(name, []).append(figures)
             if linux and index == 0:
-                rounds.append([("calbirex (Linux, Qt)", one_run, lambda b: dt.Desktop.start(d, b), LINUX)])
-            for programs in rounds:
                 for n in range(runs + 1):
-                    for name, run, start, binary in programs:
-                        figures = run(d, start, binary)
-                        if n:  # the first start of each warms the caches
-                            results.setdefault(name, []).append(figures)
+                    figures = one_run(d, lambda b: dt.Desktop.start(d, b), LINUX)
+                    if n:
+                        results.setdefault("calbirex (Linux, Qt)", []).append(figures)
     load_after = open("/proc/loadavg").read().split()[:3]
-    print(f"{'program':<22} | main window painted, ms | peak memory (VmHWM), MiB")
-    print(f"{'':<22} | median / min / max      | median / min / max")
+    print(f"{'program':<24} | main window painted, ms      | peak memory (VmHWM), MiB")
+    print(f"{'':<24} | median | quartiles   | min-max     | median / min / max")
     for name, values in results.items():
         print(row(name, values))
-    for triplet in WINDOWS:
+    for triplet in triplets:
         arch = triplet.split("-")[0]
-        program = statistics.median(v[0] for v in results[f"calbirex.exe {arch}"])
-        floor = statistics.median(v[0] for v in results[f"minimal Win32 {arch}"])
-        print(f"calbirex.exe {arch} / minimal Win32 {arch}, medians of the main window painted: "
-              f"{program / floor:.2f}")
+        program = results[f"calbirex.exe {arch}"]
+        print(ratio_line(program, results[f"same start {arch}"], f"calbirex.exe {arch} / same start"))
+        print(ratio_line(program, results[f"one window {arch}"], f"calbirex.exe {arch} / one window"))
     linux_runs = f", {runs} of the Linux one" if linux else ""
     print(f"runs: {runs} of each Windows program{linux_runs}; load average before "
           f"{' '.join(load_before)}, after {' '.join(load_after)} ({os.cpu_count()} cores)")

@@ -114,8 +114,8 @@ public:
     virtual void SetClientSize(int width, int height) = 0;
     // Puts a shown window into, or takes it out of, the always-on-top band.
     virtual void SetStayOnTop(bool onTop) = 0;
-    // Shows the window, raises it and asks to activate it.
-    virtual void Show() = 0;
+    // Shows the window and raises it; asks to activate it when activate is true.
+    virtual void Show(bool activate) = 0;
     virtual void Close() = 0;
     virtual bool Active() const = 0;
     virtual void Activate() = 0;

@@ -141,11 +141,13 @@ public:
             windowHandle()->setFlag(Qt::WindowStaysOnTopHint, onTop);
     }
 
-    void Show() override
+    void Show(bool activate) override
     {
+        setAttribute(Qt::WA_ShowWithoutActivating, !activate);
         show();
         raise();
-        activateWindow();
+        if (activate)
+            activateWindow();
     }
 
     void Close() override { close(); }

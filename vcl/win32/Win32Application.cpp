@@ -1,6 +1,7 @@
 // The application's peer: the hidden owner window, the message loop, calls posted for
 // later and the show command the program was started with.
-#include "Win32Peer.h"
+#include "Win32Forms.h"
+#include "Win32StartupMarks.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -75,6 +76,7 @@ class Win32Application : public TApplicationPeer {
 public:
     explicit Win32Application(TApplication& front) : FFront(front)
     {
+        StartupMark("program entered");
         WNDCLASSEXW windowClass{};
         windowClass.cbSize = sizeof windowClass;
         windowClass.lpfnWndProc = OwnerWindowProc;
@@ -96,6 +98,7 @@ public:
             std::fputs(line.c_str(), stderr);
             std::exit(1);
         }
+        StartupMark("owner window created");
         theApplication = this;
     }
 
@@ -113,14 +116,9 @@ public:
     HWND Window() const { return FWindow; }
     TApplication& ApplicationObject() const { return FFront; }
 
-    void Initialize() override
-    {
-        // The icon of the taskbar button and of Alt+Tab.
-        if (const HICON icon = LoadIconW(Instance(), L"MAINICON")) {
-            SendMessageW(FWindow, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
-            SendMessageW(FWindow, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
-        }
-    }
+    // The icon of the taskbar button and of Alt+Tab is the owner window's class icon: the
+    // system takes it from there, so it is not given to the window a second time.
+    void Initialize() override {}
 
     void SetTitle(const String& title) override { SetWindowTextW(FWindow, Widen(title).c_str()); }
 
@@ -184,8 +182,8 @@ void ShowPendingMainWindow()
 {
     if (!theApplication || !theApplication->Pending() || !FrontApplication()->MainForm())
         return;
-    if (auto* form = dynamic_cast<TFormPeer*>(FrontApplication()->MainForm()->Peer()))
-        form->Show();
+    if (auto* form = dynamic_cast<Win32Form*>(Win32Window::Of(FrontApplication()->MainForm())))
+        form->Show(true);
 }
 
 } // namespace

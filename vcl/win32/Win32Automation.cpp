@@ -107,7 +107,8 @@ public:
     {
         if (!value)
             return E_POINTER;
-        VariantInit(value);  // VT_EMPTY: the host provider's answer, or none
+        // VT_EMPTY: the host provider's answer, or none (set by hand: VariantInit would import oleaut32)
+        value->vt = VT_EMPTY;
         const Win32Window* peer = Peer();
         if (!peer)
             return UiaElementNotAvailable;

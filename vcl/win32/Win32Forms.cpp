@@ -1,5 +1,6 @@
 // The peer of a form: frame, stacking, showing, activation and the focus inside it.
 #include "Win32Forms.h"
+#include "Win32StartupMarks.h"
 
 Win32Form::Win32Form(TForm& form) : Win32WinControl(form)
 {
@@ -29,7 +30,7 @@ void Win32Form::SetBounds(const TRect& bounds)
 void Win32Form::SetVisible(bool visible)
 {
     if (visible)
-        Show();
+        Show(true);
     else
         ShowWindow(FHandle, SW_HIDE);
 }
@@ -37,27 +38,33 @@ void Win32Form::SetVisible(bool visible)
 void Win32Form::SetWindowStyle(TFormBorderStyle border, TFormStyle formStyle, bool mainWindow)
 {
     FMainWindow = mainWindow;
-    const TRect client = BoundsRect();  // the client area stays where it is
-    LONG style = (GetWindowLongW(FHandle, GWL_STYLE) & WS_VISIBLE) | WS_POPUP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
-    LONG exStyle = 0;
+    const LONG oldStyle = GetWindowLongW(FHandle, GWL_STYLE), oldExStyle = GetWindowLongW(FHandle, GWL_EXSTYLE);
+    LONG style = (oldStyle & WS_VISIBLE) | WS_POPUP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+    LONG exStyle = oldExStyle & WS_EX_TOPMOST;
     if (border == bsDialog) {
         // A fixed dialog frame: no sizing border, no minimise or maximise box, and
         // WS_EX_DLGMODALFRAME leaves the caption without an icon.
         style |= WS_CAPTION | WS_SYSMENU;
         exStyle |= WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE;
     }
-    SetWindowLongW(FHandle, GWL_STYLE, style);
-    SetWindowLongW(FHandle, GWL_EXSTYLE, exStyle);
+    // A new frame costs the window system a round trip or more (under Wine: the wineserver, the
+    // X server and the window manager): it is given only when the styles change.
+    if (style != oldStyle || exStyle != oldExStyle) {
+        const TRect client = BoundsRect();  // the client area stays where it is
+        SetWindowLongW(FHandle, GWL_STYLE, style);
+        SetWindowLongW(FHandle, GWL_EXSTYLE, exStyle);
+        SetWindowPos(FHandle, nullptr, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+        SetBounds(client);
+    }
     if (border == bsDialog) {
         // The system menu keeps Move and Close.
-        GetSystemMenu(FHandle, TRUE);
         const HMENU menu = GetSystemMenu(FHandle, FALSE);
         for (const UINT command : {SC_RESTORE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE})
             DeleteMenu(menu, command, MF_BYCOMMAND);
     }
-    SetWindowPos(FHandle, formStyle == fsStayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-    SetBounds(client);
+    if (((exStyle & WS_EX_TOPMOST) != 0) != (formStyle == fsStayOnTop))
+        SetStayOnTop(formStyle == fsStayOnTop);
 }
 
 void Win32Form::SetClientSize(int width, int height)
@@ -71,19 +78,33 @@ void Win32Form::SetStayOnTop(bool onTop)
     SetWindowPos(FHandle, onTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-void Win32Form::Show()
+void Win32Form::Show(bool activate)
 {
     // The main window follows the show command the program was started with (see
-    // Win32Application.cpp); 0 keeps it hidden for now.
-    if (const int command = FMainWindow ? MainWindowShowCommand() : SW_SHOW)
+    // Win32Application.cpp); 0 keeps it hidden for now. SW_SHOWNA: on top, not activated.
+    if (const int command = FMainWindow ? MainWindowShowCommand() : activate ? SW_SHOW : SW_SHOWNA)
         ShowNow(command);
 }
 
 void Win32Form::ShowNow(int command)
 {
+    StartupMark("windows built");
+    const bool wasVisible = IsWindowVisible(FHandle);
+    const bool activate = command != SW_SHOWNA;
     ShowWindow(FHandle, command);
-    SetWindowPos(FHandle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);  // raised within its band
-    SetForegroundWindow(FHandle);
+    // Showing a hidden window puts it at the top of its band; one already on screen is raised,
+    // and so is a maximised one (under Wine it keeps its centred place without the raise).
+    if (wasVisible || command == SW_SHOWMAXIMIZED)
+        SetWindowPos(FHandle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | (activate ? 0 : SWP_NOACTIVATE));
+    if (activate)
+        SetForegroundWindow(FHandle);
+    // The main window, just shown, is painted at once with its controls, as the splash is by
+    // PaintNow: not control by control as the event loop gets to them among its other messages.
+    StartupMark(FMainWindow ? "main window shown" : "splash shown");
+    if (FMainWindow && !wasVisible) {
+        UpdateWindow(FHandle);
+        StartupMark("main window painted");
+    }
 }
 
 void Win32Form::Close()
@@ -114,12 +135,14 @@ TWinControl* Win32Form::FocusedControl() const
 void Win32Form::PaintNow()
 {
     // The event loop may not run yet: paint the window and its children now, handling
-    // only paint messages, and hand the pixels to the display.
+    // only paint messages, and hand the pixels to the display (under Wine the look at an
+    // empty queue does that: it is when a thread's window pixels go to the X server).
     RedrawWindow(FHandle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     MSG msg;
     while (PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE))
         DispatchMessageW(&msg);
     GdiFlush();
+    StartupMark("splash painted");
 }
 
 Win32AccessibleFacts Win32Form::AccessibleFacts() const

@@ -16,7 +16,7 @@ public:
     void SetWindowStyle(TFormBorderStyle border, TFormStyle style, bool mainWindow) override;
     void SetClientSize(int width, int height) override;
     void SetStayOnTop(bool onTop) override;
-    void Show() override;
+    void Show(bool activate) override;
     void Close() override;
     bool Active() const override;
     void Activate() override;

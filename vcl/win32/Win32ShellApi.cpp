@@ -1,10 +1,21 @@
-// The open request: the shell's own.
+// The open request: the shell's own. SHELL32 is loaded when a link is first opened, not at
+// start: the start needs nothing of it, and loading it brings more libraries with it (under
+// Wine, SHLWAPI and SHCORE too).
 #include "Win32Peer.h"
 
-#include <shellapi.h>
+#include <shellapi.h>  // SE_ERR_DLLNOTFOUND
 
 std::intptr_t ShellOpen(const String& operation, const String& file, int showCommand)
 {
+    using ShellExecuteWFunction = HINSTANCE(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT);
+    static const auto shellExecute = [] {
+        const HMODULE shell32 = LoadLibraryW(L"shell32.dll");
+        return shell32 ? reinterpret_cast<ShellExecuteWFunction>(
+                             reinterpret_cast<void*>(GetProcAddress(shell32, "ShellExecuteW")))
+                       : nullptr;
+    }();
+    if (!shellExecute)
+        return SE_ERR_DLLNOTFOUND;
     return reinterpret_cast<std::intptr_t>(
-        ShellExecuteW(nullptr, Widen(operation).c_str(), Widen(file).c_str(), nullptr, nullptr, showCommand));
+        shellExecute(nullptr, Widen(operation).c_str(), Widen(file).c_str(), nullptr, nullptr, showCommand));
 }
