@@ -41,6 +41,7 @@ struct SeenBox {
     bool Found = false;
     String Title, Text, Yes, No, OK;
     RECT Rect{};
+    int Looks = 0;  // how often the timer found it not yet active
 };
 SeenBox seen;
 std::function<void(HWND)> answer;
@@ -48,7 +49,9 @@ std::function<void(HWND)> answer;
 void CALLBACK AnswerBox(HWND, UINT, UINT_PTR id, DWORD)
 {
     HWND box = OpenBox();
-    if (!box)
+    // A box is placed when it is first activated; under load Wine may show it a moment before.
+    // So it is read once active (or after two seconds, when it would never be).
+    if (!box || (GetActiveWindow() != box && ++seen.Looks < 40))
         return;
     KillTimer(nullptr, id);
     seen.Found = true;
