@@ -5,6 +5,8 @@
 // value-change event, then prints and checks again; last it presses "Informazioni" and finds the
 // information box. Exit code 0 when everything was as expected.
 // Usage: msaa_client <calbirex.exe>
+#include "ClientProcess.h"
+
 #include <windows.h>
 
 #include <oleacc.h>
@@ -13,6 +15,8 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+
+using namespace client;
 
 namespace {
 
@@ -55,17 +59,6 @@ std::wstring Take(BSTR text)
     std::wstring out = text ? std::wstring(text, SysStringLen(text)) : std::wstring();
     SysFreeString(text);
     return out;
-}
-
-void Pump(int ms)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    MSG msg;
-    while (std::chrono::steady_clock::now() < end) {
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageW(&msg);
-        Sleep(10);
-    }
 }
 
 // The window's MSAA object, or null.
@@ -171,12 +164,6 @@ HWND BoxOf(DWORD process, int ms)
     return search.Box;
 }
 
-BOOL CALLBACK AddChild(HWND child, LPARAM list)
-{
-    reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
-    return TRUE;
-}
-
 std::vector<Node> Tree(HWND main)
 {
     std::vector<Node> tree{Read(main)};
@@ -194,15 +181,6 @@ void Print(const char* title, const std::vector<Node>& tree)
         std::printf("%s%-13s \"%s\"  value \"%s\"\n", i == 0 ? "  " : "    ", RoleName(tree[i].Role).c_str(),
                     tree[i].Name.c_str(), tree[i].Value.c_str());
     std::fflush(stdout);
-}
-
-int failures = 0;
-
-void Expect(bool ok, const std::string& what)
-{
-    std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
-    if (!ok)
-        ++failures;
 }
 
 const Node* Named(const std::vector<Node>& tree, const std::string& name)
@@ -250,15 +228,6 @@ void CALLBACK OnEvent(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child
     events.emplace_back(window, value);
 }
 
-// A Unix path as Wine's Z: drive sees it.
-std::wstring WindowsPath(const char* path)
-{
-    std::wstring out;
-    for (const char* p = path; *p; ++p)
-        out += *p == '/' ? L'\\' : static_cast<wchar_t>(static_cast<unsigned char>(*p));
-    return path[0] == '/' ? L"Z:" + out : out;
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -268,14 +237,9 @@ int main(int argc, char* argv[])
         return 2;
     }
     CoInitialize(nullptr);
-    std::wstring command = L"\"" + WindowsPath(argv[1]) + L"\"";
-    STARTUPINFOW start{};
-    start.cb = sizeof start;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &start, &process)) {
-        std::fprintf(stderr, "msaa_client: cannot start %s (error %lu)\n", argv[1], GetLastError());
+    PROCESS_INFORMATION process;
+    if (!StartProgram("msaa_client", argv[1], process))
         return 2;
-    }
 
     // The splash shows for half a second before the main window: read it while it is there
     // (again, until its picture has been read, should its controls not have answered yet).
@@ -363,18 +327,5 @@ int main(int argc, char* argv[])
     } else {
         Expect(false, "the main window came up within 60 s");
     }
-    const bool ended = WaitForSingleObject(process.hProcess, 15000) == WAIT_OBJECT_0;
-    DWORD code = 0;
-    GetExitCodeProcess(process.hProcess, &code);
-    Expect(ended && code == 0, "the program ended cleanly after its window was closed (exit code " + std::to_string(code) + ")");
-    if (!ended)
-        TerminateProcess(process.hProcess, 1);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    std::printf("%s\n", failures ? "MSAA: FAILED" : "MSAA: all as expected");
-    std::fflush(stdout);
-    // Ended at once: COM's threads, torn down one by one, can crash the 32-bit loader under
-    // qemu-user after the answer is already known.
-    TerminateProcess(GetCurrentProcess(), failures ? 1 : 0);
-    return failures ? 1 : 0;
+    return Finish(process, "MSAA");
 }

@@ -8,6 +8,8 @@
 // What the system cannot deliver is printed as such, not failed: Wine 8.0's UiaAddEvent and
 // UiaRaiseAutomationEvent carry no event between processes (the in-process tests watch the
 // raise instead, Win32WindowTest). Usage: uia_client <calbirex.exe>
+#include "ClientProcess.h"
+
 #include <windows.h>
 
 #include <oleauto.h>
@@ -16,6 +18,8 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+
+using namespace client;
 
 namespace {
 
@@ -80,16 +84,6 @@ std::string Hex(HRESULT result)
     return text;
 }
 
-int failures = 0;
-
-void Expect(bool ok, const std::string& what)
-{
-    std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
-    std::fflush(stdout);
-    if (!ok)
-        ++failures;
-}
-
 // A property's answer: its text (a string or a number), or the error.
 struct Answer {
     HRESULT Result = E_FAIL;
@@ -133,32 +127,6 @@ void CALLBACK OnEvent(EventArgs* args, SAFEARRAY* data, BSTR)
         ++eventsHeard;
     if (data)
         SafeArrayDestroy(data);
-}
-
-void Pump(int ms)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    MSG msg;
-    while (std::chrono::steady_clock::now() < end) {
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageW(&msg);
-        Sleep(10);
-    }
-}
-
-BOOL CALLBACK AddChild(HWND child, LPARAM list)
-{
-    reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
-    return TRUE;
-}
-
-// A Unix path as Wine's Z: drive sees it.
-std::wstring WindowsPath(const char* path)
-{
-    std::wstring out;
-    for (const char* p = path; *p; ++p)
-        out += *p == '/' ? L'\\' : static_cast<wchar_t>(static_cast<unsigned char>(*p));
-    return path[0] == '/' ? L"Z:" + out : out;
 }
 
 // Reads the program's controls through UI Automation; runs a check of 97 on the way.
@@ -256,14 +224,9 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "uia_client: this system has no UI Automation client functions\n");
         return 2;
     }
-    std::wstring command = L"\"" + WindowsPath(argv[1]) + L"\"";
-    STARTUPINFOW start{};
-    start.cb = sizeof start;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &start, &process)) {
-        std::fprintf(stderr, "uia_client: cannot start %s (error %lu)\n", argv[1], GetLastError());
+    PROCESS_INFORMATION process;
+    if (!StartProgram("uia_client", argv[1], process))
         return 2;
-    }
     HWND main = nullptr;
     for (int i = 0; i < 6000 && !main; ++i) {
         main = FindWindowW(L"VclForm", L"Trova Numeri Primi");
@@ -278,18 +241,5 @@ int main(int argc, char* argv[])
     } else {
         Expect(false, "the main window came up within 60 s");
     }
-    const bool ended = WaitForSingleObject(process.hProcess, 15000) == WAIT_OBJECT_0;
-    DWORD code = 0;
-    GetExitCodeProcess(process.hProcess, &code);
-    Expect(ended && code == 0, "the program ended cleanly after its window was closed (exit code " + std::to_string(code) + ")");
-    if (!ended)
-        TerminateProcess(process.hProcess, 1);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    std::printf("%s\n", failures ? "UI Automation: FAILED" : "UI Automation: all as expected");
-    std::fflush(stdout);
-    // Ended at once, as msaa_client is: COM's threads torn down one by one can crash the
-    // 32-bit loader under qemu-user after the answer is known.
-    TerminateProcess(GetCurrentProcess(), failures ? 1 : 0);
-    return failures ? 1 : 0;
+    return Finish(process, "UI Automation");
 }
