@@ -16,7 +16,7 @@ TGlyph GlyphFromResource(const String& resourceName, int numGlyphs)
 
 // ---- TBitBtn -------------------------------------------------------------------
 
-TBitBtn::TBitBtn(TControl* parent) : TWinControl(parent, parent, CreateBitBtnPeer(*this, *parent)) {}
+TBitBtn::TBitBtn(TControl* parent) : TWinControl(parent, parent, CreateBitBtnPeer(*this, PeerOf(parent))) {}
 
 String TBitBtn::Caption() const
 {
@@ -52,7 +52,7 @@ bool TBitBtn::KeyDown(TKey key, TShiftState shift)
 
 // ---- TSpeedButton --------------------------------------------------------------
 
-TSpeedButton::TSpeedButton(TControl* parent) : TControl(parent, parent, CreateSpeedButtonPeer(*this, *parent)) {}
+TSpeedButton::TSpeedButton(TControl* parent) : TControl(parent, parent, CreateSpeedButtonPeer(*this, PeerOf(parent))) {}
 
 void TSpeedButton::SetGlyph(const String& resourceName, int numGlyphs)
 {

@@ -20,8 +20,11 @@ public:
 
     bool KeyDown(TKey key, TShiftState shift) override;
 
-    // ---- called by the backend; never raise ----
+    // Runs OnClick inside the guard.
     void Click() noexcept;
+
+    // ---- the peer's events; never raise ----
+    void Clicked() noexcept override { Click(); }
 };
 
 // A button that never takes the keyboard focus.
@@ -33,6 +36,9 @@ public:
 
     TNotifyEvent OnClick;
 
-    // ---- called by the backend; never raises ----
+    // Runs OnClick inside the guard.
     void Click() noexcept;
+
+    // ---- the peer's events; never raise ----
+    void Clicked() noexcept override { Click(); }
 };

@@ -1,5 +1,6 @@
 #include "Controls.h"
 
+#include "Guard.h"
 #include "SysUtils.h"
 #include "backend/Peers.h"
 
@@ -12,7 +13,10 @@ TControl::TControl(TComponent* owner, TControl* parent, std::unique_ptr<TControl
         FFont.Assign(parent->FFont);
         FColor = parent->FColor;
     }
-    FFont.OnChange = [this] { FPeer->FontChanged(); };
+    // The peer starts with the font and colour the control has (its parent's).
+    FPeer->SetFont(FFont.Data());
+    FPeer->SetColor(FColor);
+    FFont.OnChange = [this] { FPeer->SetFont(FFont.Data()); };
     if (parent)
         FPeer->SetVisible(true);  // controls are visible unless hidden
 }
@@ -66,7 +70,7 @@ void TControl::SetEnabled(bool enabled)
 void TControl::SetColor(TColor color)
 {
     FColor = color;
-    FPeer->Invalidate();  // controls paint their background with Color
+    FPeer->SetColor(color);  // and paints again: controls paint their background with Color
 }
 
 void TControl::SetAccessibleName(const String& name)

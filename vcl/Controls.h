@@ -2,8 +2,9 @@
 // The common base of every control: bounds, alignment, visibility, font, colour and focus.
 //
 // A control is a front object holding its properties and rules; the window-system
-// object behind it is its peer, made by the backend (backend/Peers.h). The parent
-// owns its controls and destroys them, with their peers, before its own peer.
+// object behind it is its peer, made by the backend (backend/Peers.h), which reports to
+// the control through its events (TControlEvents). The parent owns its controls and
+// destroys them, with their peers, before its own peer.
 
 #include "Classes.h"
 #include "Graphics.h"
@@ -16,22 +17,10 @@ class TForm;
 
 enum TAlign { alNone, alBottom, alClient };
 
-// The keys the layer gives a meaning to.
-enum TKey { vkOther, vkTab, vkReturn, vkSpace, vkEscape, vkLeft, vkUp, vkRight, vkDown };
-// The modifier keys held with a key, or-ed together.
-using TShiftState = unsigned;
-constexpr TShiftState ssShift = 1;
-constexpr TShiftState ssCtrl = 2;
-constexpr TShiftState ssAlt = 4;  // Alt, or Meta
+// The keys (TKey, TShiftState) and the focus reasons (TFocusReason) are the agreement's
+// (backend/Peers.h): the backends report them.
 
-// How a control got the focus.
-enum TFocusReason {
-    frMouse,            // a click into it
-    frWindowActivated,  // its window became active again and it was the focused control
-    frOther,            // the keyboard or the program
-};
-
-class TControl : public TComponent {
+class TControl : public TComponent, public virtual TControlEvents {
 public:
     ~TControl() override;
 
@@ -68,14 +57,22 @@ public:
     // What a screen reader announces for the control.
     void SetAccessibleName(const String& name);
 
-    // ---- called by the backend; never raise ----
-    void PaintRequested(TCanvas& canvas) noexcept;
-    virtual void Resized() noexcept {}
+    // ---- the peer's events (TControlEvents); never raise ----
+    void PaintRequested(TCanvas& canvas) noexcept override;
+    void Resized() noexcept override {}
+    // To the window the control is in (TForm::KeyPressed).
+    bool KeyPressed(TKey key, TShiftState shift) noexcept override;
+    void FocusIn(TFocusReason) noexcept override {}
+    void Clicked() noexcept override {}
+    void MetricsChanged() noexcept override {}
 
 protected:
-    // peer is what the backend made for this control; parent is the control it sits in
-    // (none for a form); owner destroys it (the parent, or the application for a form).
+    // peer is what the backend made for this control (given *this as its events); parent is
+    // the control it sits in (none for a form); owner destroys it (the parent, or the
+    // application for a form).
     TControl(TComponent* owner, TControl* parent, std::unique_ptr<TControlPeer> peer);
+    // The peer of parent, for making a child's peer in it.
+    static TControlPeer& PeerOf(TControl* parent) { return *parent->FPeer; }
 
     // Paints the control; only controls the backend does not draw itself override it.
     virtual void Paint(TCanvas&) {}
@@ -113,9 +110,8 @@ public:
     // the window's own keys; true when it had an effect.
     virtual bool KeyDown(TKey, TShiftState) { return false; }
 
-    // ---- called by the backend; never raise ----
+    // ---- the peer's events; never raise ----
     void Resized() noexcept override;
-    virtual void FocusIn(TFocusReason) noexcept {}
 
 protected:
     TWinControl(TComponent* owner, TControl* parent, std::unique_ptr<TWinControlPeer> peer);

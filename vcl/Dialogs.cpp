@@ -19,13 +19,6 @@ void SetMessageBoxHost(TMessageBoxHost host)
     Host() = std::move(host);
 }
 
-std::vector<TMessageButton> MessageButtons(TMessageBoxButtons buttons)
-{
-    if (buttons == mbxYesNo)
-        return {{"&Yes", "Yes", mrYes}, {"&No", "No", mrNo}};
-    return {{"OK", "OK", mrOK}};
-}
-
 TRect MessageBoxBounds(TSize size) noexcept
 {
     const std::optional<TRect> screen = ScreenRect(false);
@@ -34,15 +27,26 @@ TRect MessageBoxBounds(TSize size) noexcept
 
 TModalResult ShowMessageBox(const String& title, const String& msg, TMsgDlgType type, TMsgDlgButtons buttons)
 {
-    // The two rows a backend offers: Yes and No when either is asked for, otherwise OK.
-    const bool yesNo = std::any_of(buttons.begin(), buttons.end(), [](TMsgDlgBtn b) { return b != mbOK; });
-    TMessageBox box{title, msg, type, yesNo ? mbxYesNo : mbxOK};
+    TMessageBox box;
+    box.Title = title;
+    box.Text = msg;
     std::replace(box.Text.begin(), box.Text.end(), '\r', '\n');  // a carriage return breaks the line
+    box.Type = type;
+    // Two rows: Yes and No when either is asked for, otherwise OK. The first is the default;
+    // Esc chooses the last.
+    const bool yesNo = std::any_of(buttons.begin(), buttons.end(), [](TMsgDlgBtn b) { return b != mbOK; });
+    if (yesNo)
+        box.Buttons = {{"&Yes", "Yes", mrYes}, {"&No", "No", mrNo}};
+    else
+        box.Buttons = {{"OK", "OK", mrOK}};
+    box.EscapeResult = box.Buttons.back().Result;
+    box.Place = MessageBoxBounds;
 
-    const std::function<void()> closed = Host() ? Host()() : nullptr;
+    const TMessageBoxVisit visit = Host() ? Host()() : TMessageBoxVisit();
+    box.Owner = visit.Owner;
     const TModalResult result = RunMessageBox(box);
-    if (closed)
-        closed();
+    if (visit.Closed)
+        visit.Closed();
     return result;
 }
 

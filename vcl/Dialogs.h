@@ -6,13 +6,9 @@
 #include <functional>
 #include <initializer_list>
 
-enum TMsgDlgType { mtError, mtInformation };
+// TMsgDlgType (mtError, mtInformation) and TModalResult are the agreement's (backend/Peers.h).
 enum TMsgDlgBtn { mbYes, mbNo, mbOK };
 using TMsgDlgButtons = std::initializer_list<TMsgDlgBtn>;
-
-// What closed a modal box: the button chosen, or mrCancel when it was closed
-// from its title bar without choosing.
-enum TModalResult { mrNone = 0, mrOK = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
 
 // Shows a modal box titled after its kind ("Error", "Information") and returns the
 // button chosen. A lone carriage return in msg breaks the line. There are two rows of
@@ -24,9 +20,20 @@ TModalResult MessageDlg(const String& msg, TMsgDlgType type, TMsgDlgButtons butt
 // The same box with a title of the caller's choice.
 TModalResult ShowMessageBox(const String& title, const String& msg, TMsgDlgType type, TMsgDlgButtons buttons);
 
-// What the program's windows do around a box: called before it opens, it returns what to do
-// once it has closed. The application sets it for its lifetime (the always-on-top windows
-// leave their band meanwhile, the window that was active is activated again); without one,
-// a box is only shown.
-using TMessageBoxHost = std::function<std::function<void()>()>;
+// Where a box of that size goes: centred on the primary screen, never at a negative
+// coordinate. Never raises.
+TRect MessageBoxBounds(TSize size) noexcept;
+
+class TFormPeer;
+
+// What the program's windows do around a box, asked before it opens: which window the box
+// stays above (Owner, the peer of a shown window, or null), and what to do once it has closed
+// (Closed). The application is the host for its lifetime (the box stays above the active
+// window or else the shown main window; the always-on-top windows leave their band meanwhile;
+// the window that was active is activated again); without one, a box is only shown.
+struct TMessageBoxVisit {
+    TFormPeer* Owner = nullptr;
+    std::function<void()> Closed;
+};
+using TMessageBoxHost = std::function<TMessageBoxVisit()>;
 void SetMessageBoxHost(TMessageBoxHost host);

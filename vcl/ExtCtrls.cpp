@@ -7,7 +7,7 @@
 
 // ---- TPanel --------------------------------------------------------------------
 
-TPanel::TPanel(TControl* parent) : TWinControl(parent, parent, CreatePanelPeer(*this, *parent)) {}
+TPanel::TPanel(TControl* parent) : TWinControl(parent, parent, CreatePanelPeer(*this, PeerOf(parent))) {}
 
 namespace {
 
@@ -122,7 +122,7 @@ void TPanel::Paint(TCanvas& canvas)
 
 // ---- TImage --------------------------------------------------------------------
 
-TImage::TImage(TControl* parent) : TControl(parent, parent, CreateImagePeer(*this, *parent)) {}
+TImage::TImage(TControl* parent) : TControl(parent, parent, CreateImagePeer(*this, PeerOf(parent))) {}
 
 void TImage::LoadPicture(const String& resourceName)
 {

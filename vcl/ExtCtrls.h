@@ -67,7 +67,7 @@ private:
 };
 
 // Calls OnTimer every Interval milliseconds while Enabled; the handler runs inside the guard.
-class TTimer : public TComponent {
+class TTimer : public TComponent, public TTimerEvents {
 public:
     explicit TTimer(TComponent* owner);
     ~TTimer() override;
@@ -79,8 +79,8 @@ public:
 
     TNotifyEvent OnTimer;
 
-    // ---- called by the backend when the timer is due; never raises ----
-    void Timer() noexcept;
+    // ---- the peer's event when the timer is due; never raises ----
+    void Timer() noexcept override;
 
 private:
     void UpdateTimer();

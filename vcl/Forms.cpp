@@ -20,6 +20,14 @@ TForm* TControl::ParentForm() const
     return dynamic_cast<TForm*>(const_cast<TControl*>(control));
 }
 
+bool TControl::KeyPressed(TKey key, TShiftState shift) noexcept
+{
+    TForm* window = ParentForm();
+    if (!window)
+        return false;
+    return window->KeyPressed(window == this ? nullptr : dynamic_cast<TWinControl*>(this), key, shift);
+}
+
 bool TWinControl::CanFocus() const
 {
     const TForm* window = ParentForm();
@@ -56,8 +64,12 @@ TForm::TForm(TApplication* owner) : TWinControl(owner, nullptr, CreateFormPeer(*
 
 TForm::~TForm()
 {
-    if (FApplication && FApplication->FMainForm == this)
+    if (!FApplication)
+        return;
+    if (FApplication->FMainForm == this)
         FApplication->FMainForm = nullptr;
+    else
+        FApplication->Post([application = FApplication] { application->ShowIconWhenDue(); });
 }
 
 TFormPeer& TForm::FormPeer() const
@@ -123,7 +135,7 @@ void TForm::Activate()
 
 TWinControl* TForm::ActiveControl() const
 {
-    return FormPeer().FocusedControl();
+    return dynamic_cast<TWinControl*>(FormPeer().FocusedControl());
 }
 
 void TForm::SetActiveControl(TWinControl* control)
@@ -265,6 +277,20 @@ void TForm::Closed() noexcept
         FApplication->Terminate();
 }
 
+void TForm::FocusWalked(bool forward) noexcept
+{
+    KeyPressed(ActiveControl(), vkTab, forward ? 0 : ssShift);
+}
+
+void TForm::PaintRequested(TCanvas& canvas) noexcept
+{
+    TWinControl::PaintRequested(canvas);
+    if (FApplication && !FApplication->FMainWindowPainted && FramedAsMainWindow()) {
+        FApplication->FMainWindowPainted = true;
+        FApplication->Post([application = FApplication] { application->ShowIconWhenDue(); });
+    }
+}
+
 void TForm::Paint(TCanvas& canvas)
 {
     canvas.FillRect(ClientRect(), Color());
@@ -359,17 +385,54 @@ void TApplication::ActiveChanged(bool active) noexcept
     });
 }
 
-std::function<void()> TApplication::MessageBoxOpening()
+TMessageBoxVisit TApplication::MessageBoxOpening()
 {
-    // The window that was active gets the focus back when the box closes, if it is still there.
+    // The box stays above the window it is opened from (the active one), or else the main
+    // window when it is shown. That window gets the focus back when the box closes, if it is
+    // still there.
     TForm* const previous = ActiveForm();
+    TForm* owner = previous;
+    if (!owner && FMainForm && FMainForm->Visible())
+        owner = FMainForm;
     NormalizeTopMosts();
-    return [this, previous] {
+    TMessageBoxVisit visit;
+    visit.Owner = owner ? &owner->FormPeer() : nullptr;
+    visit.Closed = [this, previous] {
         RestoreTopMosts();
         const auto& forms = Components();
         if (previous && std::find(forms.begin(), forms.end(), previous) != forms.end() && previous->Visible())
             previous->Activate();
     };
+    return visit;
+}
+
+void TApplication::ShowIconWhenDue()
+{
+    if (FIconShown || !FMainWindowPainted)
+        return;
+    for (TComponent* component : Components())
+        if (auto* form = dynamic_cast<TForm*>(component); form && form != FMainForm)
+            return;  // asked again when it is destroyed
+    FIconShown = true;
+    FPeer->ShowIcon();
+}
+
+bool TApplication::CloseRequested() noexcept
+{
+    // Closing the program's taskbar button closes the main window, which ends the program.
+    if (!FMainForm)
+        return false;
+    Guard(this, [this] { FMainForm->Close(); });
+    return true;
+}
+
+bool TApplication::ActivateRequested() noexcept
+{
+    // Activating the program as a whole activates its main window, when it is shown.
+    if (!FMainForm || !FMainForm->Visible())
+        return false;
+    Guard(this, [this] { FMainForm->Activate(); });
+    return true;
 }
 
 TForm* TApplication::ActiveForm() const

@@ -2,6 +2,7 @@
 // Windows (forms) and the application object.
 
 #include "Controls.h"
+#include "Dialogs.h"
 #include "Guard.h"
 #include "SysUtils.h"
 
@@ -14,13 +15,13 @@ class TApplication;
 class TApplicationPeer;
 class TFormPeer;
 
-enum TFormBorderStyle { bsDialog, bsNone };
+// TFormBorderStyle (bsDialog, bsNone) and TFormStyle (fsNormal, fsStayOnTop) are the
+// agreement's (backend/Peers.h).
 enum TPosition { poDesigned, poDesktopCenter, poScreenCenter };
-enum TFormStyle { fsNormal, fsStayOnTop };
 
 // A top-level window. The application object owns it; closing the main window
 // ends the program, closing any other window hides it.
-class TForm : public TWinControl {
+class TForm : public TFormEvents, public TWinControl {
 public:
     explicit TForm(TApplication* owner);
     ~TForm() override;
@@ -62,21 +63,26 @@ public:
     // Takes out of, or puts back into, the always-on-top band (around message boxes).
     void NormalizeTopMost(bool normalize);
 
-    // ---- called by the backend; never raise ----
-    // The window was closed (and hidden).
-    void Closed() noexcept;
     // Every key pressed in the window, before the control it was typed in (target; null for
     // the window itself) handles it. The window decides: Tab and Shift+Tab walk the tab
     // stops, a key the control wants stays with it, the control's own KeyDown comes next
     // (Enter on a button), and the arrow keys walk every focusable control in tab order.
     // True when the key was used: the backend then drops it.
     bool KeyPressed(TWinControl* target, TKey key, TShiftState shift) noexcept;
+    using TControl::KeyPressed;
+
+    // ---- the peer's events (TFormEvents); never raise ----
+    // The window was closed (and hidden).
+    void Closed() noexcept override;
+    void FocusWalked(bool forward) noexcept override;
+    void PaintRequested(TCanvas& canvas) noexcept override;
 
 protected:
     void Paint(TCanvas& canvas) override;
 
 private:
     friend class TWinControl;
+    friend class TApplication;
     TFormPeer& FormPeer() const;
     void UpdateWindowStyle();
     void PlaceOnScreen();
@@ -84,6 +90,8 @@ private:
     void PrepareFirstShow();
     // Whether the application's main window is another one and has not been shown yet.
     bool MainWindowToCome() const;
+    // Whether the window is framed as the application's main window (a taskbar button).
+    bool FramedAsMainWindow() const { return FAppliedStyle && FAppliedStyle->MainWindow; }
     std::vector<TWinControl*> TabList() const;
 
     TApplication* FApplication;
@@ -108,7 +116,7 @@ using TExceptionEvent = std::function<void(TObject* Sender, const Exception& E)>
 
 // The application: initialises the toolkit, owns the windows, runs the event loop
 // and receives every failure that escapes an event handler.
-class TApplication : public TComponent {
+class TApplication : public TComponent, public TApplicationEvents {
 public:
     // main's arguments: the program's name and its command line. Sets the global Application.
     TApplication(int argc, char** argv);
@@ -151,21 +159,30 @@ public:
     // Runs call once the event being handled is over (from the event loop).
     void Post(std::function<void()> call);
 
-    // ---- called by the backend when the program becomes active or inactive; never raises ----
-    void ActiveChanged(bool active) noexcept;
+    // ---- the peer's events (TApplicationEvents); never raise ----
+    void ActiveChanged(bool active) noexcept override;
+    bool CloseRequested() noexcept override;
+    bool ActivateRequested() noexcept override;
 
 private:
     friend class TForm;
     void FormCreated(TForm* form);
     void SetTopMosts(bool normalize);
-    // The message boxes' host (SetMessageBoxHost): before a box opens, and what follows it.
-    std::function<void()> MessageBoxOpening();
+    // The message boxes' host (SetMessageBoxHost): the box's owner, and what follows it.
+    TMessageBoxVisit MessageBoxOpening();
+    // The program's icon goes to the windows once the main window has painted and every other
+    // window is gone (a splash, say): the work of giving it (on X11 every size of it for each
+    // window) then delays neither the first paint nor the splash, and the splash's memory is
+    // free again before the icon's pictures are made. Asked again at each chance, from the loop.
+    void ShowIconWhenDue();
 
     std::unique_ptr<TApplicationPeer> FPeer;
     String FTitle;
     TForm* FMainForm = nullptr;
     int FTopMostLevel = 0;
     bool FInactive = false;
+    bool FMainWindowPainted = false;
+    bool FIconShown = false;
 };
 
 extern TApplication* Application;

@@ -5,7 +5,7 @@
 
 // ---- TLabel --------------------------------------------------------------------
 
-TLabel::TLabel(TControl* parent) : TControl(parent, parent, CreateLabelPeer(*this, *parent)) {}
+TLabel::TLabel(TControl* parent) : TControl(parent, parent, CreateLabelPeer(*this, PeerOf(parent))) {}
 
 TLabelPeer& TLabel::LabelPeer() const
 {
@@ -47,7 +47,7 @@ void TLabel::AdjustBounds() noexcept
 
 // ---- TEdit ---------------------------------------------------------------------
 
-TEdit::TEdit(TControl* parent) : TWinControl(parent, parent, CreateEditPeer(*this, *parent))
+TEdit::TEdit(TControl* parent) : TWinControl(parent, parent, CreateEditPeer(*this, PeerOf(parent)))
 {
     SetTabStop(true);
 }

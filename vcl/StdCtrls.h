@@ -3,8 +3,6 @@
 
 #include "Controls.h"
 
-enum TAlignment { taLeftJustify, taCenter };
-
 class TLabelPeer;
 class TEditPeer;
 
@@ -19,8 +17,12 @@ public:
     void SetAlignment(TAlignment alignment);
     void SetAutoSize(bool autoSize);
 
-    // ---- called by the backend when the font it shows changed; never raises ----
+    // Takes the size of the caption, unless AutoSize is off.
     void AdjustBounds() noexcept;
+
+    // ---- the peer's events; never raise ----
+    // The font the text is shown in changed: the caption's size again.
+    void MetricsChanged() noexcept override { AdjustBounds(); }
 
 private:
     TLabelPeer& LabelPeer() const;
@@ -42,6 +44,7 @@ public:
     // The caret keys stay in the field.
     bool WantsKey(TKey key) const override { return key == vkLeft || key == vkRight || key == vkUp || key == vkDown; }
 
+    // ---- the peer's events; never raise ----
     void FocusIn(TFocusReason reason) noexcept override;
 
 protected:

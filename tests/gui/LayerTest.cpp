@@ -7,7 +7,7 @@
 #include "ModalBoxes.h"
 #include "backend/Peers.h"
 #include "qt/QtPaintCheck.h"
-#include "qt/QtPeer.h"
+#include "QtFront.h"
 
 #include <QFile>
 #include <QLineEdit>

@@ -3,7 +3,7 @@
 
 #include "MainSpF.h"
 #include "SplashU.h"
-#include "qt/QtPeer.h"
+#include "QtFront.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -2,7 +2,7 @@
 #include "Dialogs.h"
 #include "Forms.h"
 #include "ModalBoxes.h"
-#include "qt/QtPeer.h"
+#include "QtFront.h"
 
 #include <QWindow>
 

@@ -1,7 +1,7 @@
 // The Qt backend's driver for the front's shared tests (tests/front/Driver.h).
 #include "Driver.h"
 #include "ModalBoxes.h"
-#include "qt/QtPeer.h"
+#include "QtFront.h"
 
 #include <QWidget>
 #include <QtTest/QTest>

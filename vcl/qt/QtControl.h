@@ -10,23 +10,25 @@
 #include <QPainter>
 #include <QWidget>
 
-// Lets ControlOf find the front control of any of our widgets.
+// What every widget of ours keeps of its front object: the events it reports to (EventsOf),
+// and the values it was given.
 class QtControlBase {
 public:
     virtual ~QtControlBase() = default;
-    TControl* Control() const { return FControl; }
+    TControlEvents* Events() const { return FEvents; }
 
 protected:
-    explicit QtControlBase(TControl& control) : FControl(&control) {}
-    TControl* FControl;  // null once the front object is being destroyed
+    explicit QtControlBase(TControlEvents& events) : FEvents(&events) {}
+    TControlEvents* FEvents;  // null once the front object is being destroyed
+    TColor FColor = clBtnFace;
 };
 
 #include <QKeyEvent>
 
-// Hands a key pressed in widget to its window's front (TForm::KeyPressed) when widget is
-// where the key was typed (a key the focused widget leaves travels on to its parents);
-// true when the front used it.
-bool KeyToWindow(QWidget* widget, const QKeyEvent* event);
+// Hands a key pressed in widget to the front (its events' KeyPressed) when widget is where
+// the key was typed (a key the focused widget leaves travels on to its parents); true when
+// the front used it.
+bool KeyToFront(QWidget* widget, const QKeyEvent* event);
 
 class QAccessibleInterface;
 class QString;
@@ -37,14 +39,14 @@ QAccessibleInterface* PanelAccessible(const QString& className, QObject* object)
 QAccessibleInterface* FormAccessible(const QString& className, QObject* object);
 
 // Applies a control's font, and its colour, to the widget; children follow as Qt propagates fonts.
-void ApplyFont(QWidget* widget, const TFont& font);
+void ApplyFont(QWidget* widget, const TFontData& font);
 
 template <class Widget, class Peer>
 class QtControl : public Widget, public Peer, public QtControlBase {
 public:
-    QtControl(TControl& control, QWidget* parent) : Widget(parent), QtControlBase(control) {}
+    QtControl(TControlEvents& events, QWidget* parent) : Widget(parent), QtControlBase(events) {}
 
-    void Detach() override { FControl = nullptr; }
+    void Detach() override { FEvents = nullptr; }
     void SetName(const String& name) override { this->setObjectName(ToQString(name)); }
     // Bounds count from the parent's client area, which in a window starts below the
     // program's own title bar, where it has one.
@@ -60,10 +62,11 @@ public:
     bool Visible() const override { return !this->isHidden(); }
     void SetVisible(bool visible) override { this->setVisible(visible); }
     void SetEnabled(bool enabled) override { this->setEnabled(enabled); }
-    void FontChanged() override
+    void SetFont(const TFontData& font) override { ApplyFont(this, font); }
+    void SetColor(TColor color) override
     {
-        if (FControl)
-            ApplyFont(this, *FControl->Font());
+        FColor = color;
+        this->update();
     }
     void Invalidate() override { this->update(); }
     void SetAccessibleName(const String& name) override { this->setAccessibleName(ToQString(name)); }
@@ -72,7 +75,7 @@ protected:
     bool event(QEvent* event) override
     {
         // Every key goes to the window first; what it leaves goes on to the widget.
-        if (event->type() == QEvent::KeyPress && KeyToWindow(this, static_cast<QKeyEvent*>(event)))
+        if (event->type() == QEvent::KeyPress && KeyToFront(this, static_cast<QKeyEvent*>(event)))
             return true;
         return Widget::event(event);
     }
@@ -80,8 +83,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override
     {
         Widget::resizeEvent(event);
-        if (auto* control = dynamic_cast<TWinControl*>(FControl))
-            control->Resized();
+        if (FEvents)
+            FEvents->Resized();
     }
 };
 
@@ -95,6 +98,12 @@ public:
     void SetFocus() override { this->setFocus(Qt::OtherFocusReason); }
     void SetTabStop(bool tabStop) override { this->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus); }
 };
+
+// The widget behind a peer that is one of ours (the parent given to Create...Peer).
+inline QWidget* WidgetOfPeer(TControlPeer& peer)
+{
+    return dynamic_cast<QWidget*>(&peer);
+}
 
 // The canvas of a widget during its paint event.
 class QtCanvas : public TCanvas {

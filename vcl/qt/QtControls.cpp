@@ -50,24 +50,23 @@ TKey ToKey(const QKeyEvent* event, TShiftState& shift)
 
 } // namespace
 
-bool KeyToWindow(QWidget* widget, const QKeyEvent* event)
+bool KeyToFront(QWidget* widget, const QKeyEvent* event)
 {
     if (!widget->hasFocus() && !(widget->isWindow() && !widget->focusWidget()))
         return false;
-    TControl* control = ControlOf(widget);
-    TForm* form = control ? control->ParentForm() : nullptr;
-    if (!form)
+    TControlEvents* events = EventsOf(widget);
+    if (!events)
         return false;
     TShiftState shift = 0;
     const TKey key = ToKey(event, shift);
-    return form->KeyPressed(control == form ? nullptr : dynamic_cast<TWinControl*>(control), key, shift);
+    return events->KeyPressed(key, shift);
 }
 
 namespace {
 
 class QtLabel : public QtControl<QLabel, TLabelPeer> {
 public:
-    QtLabel(TLabel& label, QWidget* parent) : QtControl(label, parent)
+    QtLabel(TControlEvents& events, QWidget* parent) : QtControl(events, parent)
     {
         setTextFormat(Qt::PlainText);
         setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -89,9 +88,9 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override
     {
-        if (FControl) {
+        {
             QPainter painter(this);
-            painter.fillRect(rect(), ColorToQColor(FControl->Color(), palette()));
+            painter.fillRect(rect(), ColorToQColor(FColor, palette()));
         }
         QLabel::paintEvent(event);
     }
@@ -99,14 +98,14 @@ protected:
     void changeEvent(QEvent* event) override
     {
         QLabel::changeEvent(event);
-        if (event->type() == QEvent::FontChange && FControl)
-            static_cast<TLabel*>(FControl)->AdjustBounds();
+        if (event->type() == QEvent::FontChange && FEvents)
+            FEvents->MetricsChanged();
     }
 };
 
 class QtEdit : public QtWinControl<QLineEdit, TEditPeer> {
 public:
-    QtEdit(TEdit& edit, QWidget* parent) : QtWinControl(edit, parent)
+    QtEdit(TControlEvents& events, QWidget* parent) : QtWinControl(events, parent)
     {
         setAlignment(Qt::AlignLeft | Qt::AlignTop);
         // QLineEdit would cut a paste at 32,767 characters without a word, and the
@@ -127,14 +126,14 @@ protected:
     void focusInEvent(QFocusEvent* event) override
     {
         QLineEdit::focusInEvent(event);
-        if (!FControl)
+        if (!FEvents)
             return;
         TFocusReason reason = frOther;
         if (event->reason() == Qt::MouseFocusReason)
             reason = frMouse;
         else if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
             reason = frWindowActivated;
-        static_cast<TEdit*>(FControl)->FocusIn(reason);
+        FEvents->FocusIn(reason);
     }
 
 private:
@@ -151,12 +150,12 @@ void ShowGlyph(QAbstractButton* button, const TGlyph& glyph)
 
 class QtBitBtn : public QtWinControl<QPushButton, TBitBtnPeer> {
 public:
-    QtBitBtn(TBitBtn& button, QWidget* parent) : QtWinControl(button, parent)
+    QtBitBtn(TControlEvents& events, QWidget* parent) : QtWinControl(events, parent)
     {
         setAutoDefault(false);
         connect(this, &QAbstractButton::clicked, this, [this] {
-            if (FControl)
-                static_cast<TBitBtn*>(FControl)->Click();
+            if (FEvents)
+                FEvents->Clicked();
         });
     }
 
@@ -176,7 +175,7 @@ protected:
 
 class QtSpeedButton : public QtControl<QToolButton, TSpeedButtonPeer> {
 public:
-    QtSpeedButton(TSpeedButton& button, QWidget* parent) : QtControl(button, parent)
+    QtSpeedButton(TControlEvents& events, QWidget* parent) : QtControl(events, parent)
     {
         setFocusPolicy(Qt::NoFocus);
         setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -185,8 +184,8 @@ public:
         connect(
             this, &QAbstractButton::clicked, this,
             [this] {
-                if (FControl)
-                    static_cast<TSpeedButton*>(FControl)->Click();
+                if (FEvents)
+                    FEvents->Clicked();
             },
             Qt::QueuedConnection);
     }
@@ -205,16 +204,16 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        if (!this->FControl)
+        if (!this->FEvents)
             return;
         QtCanvas canvas(this);
-        this->FControl->PaintRequested(canvas);
+        this->FEvents->PaintRequested(canvas);
     }
 };
 
 class QtPanel : public QtPainted<QtWinControl<QFrame, TWinControlPeer>> {
 public:
-    QtPanel(TPanel& panel, QWidget* parent) : QtPainted(panel, parent)
+    QtPanel(TControlEvents& events, QWidget* parent) : QtPainted(events, parent)
     {
         setFocusPolicy(Qt::NoFocus);  // reached only by the arrow keys, and shows no sign of it
     }
@@ -266,7 +265,7 @@ public:
 
 class QtTimer : public QObject, public TTimerPeer {
 public:
-    explicit QtTimer(TTimer& timer) : FTimer(timer) {}
+    explicit QtTimer(TTimerEvents& events) : FEvents(events) {}
 
     bool Start(int interval) override
     {
@@ -286,11 +285,11 @@ protected:
     void timerEvent(QTimerEvent* event) override
     {
         if (event->timerId() == FTimerId)
-            FTimer.Timer();
+            FEvents.Timer();
     }
 
 private:
-    TTimer& FTimer;
+    TTimerEvents& FEvents;
     int FTimerId = 0;
 };
 
@@ -302,37 +301,37 @@ QAccessibleInterface* PanelAccessible(const QString&, QObject* object)
     return panel ? new QtPanelAccessible(panel) : nullptr;
 }
 
-std::unique_ptr<TLabelPeer> CreateLabelPeer(TLabel& label, TControl& parent)
+std::unique_ptr<TLabelPeer> CreateLabelPeer(TControlEvents& events, TControlPeer& parent)
 {
-    return std::make_unique<QtLabel>(label, WidgetOf(&parent));
+    return std::make_unique<QtLabel>(events, WidgetOfPeer(parent));
 }
 
-std::unique_ptr<TEditPeer> CreateEditPeer(TEdit& edit, TControl& parent)
+std::unique_ptr<TEditPeer> CreateEditPeer(TControlEvents& events, TControlPeer& parent)
 {
-    return std::make_unique<QtEdit>(edit, WidgetOf(&parent));
+    return std::make_unique<QtEdit>(events, WidgetOfPeer(parent));
 }
 
-std::unique_ptr<TBitBtnPeer> CreateBitBtnPeer(TBitBtn& button, TControl& parent)
+std::unique_ptr<TBitBtnPeer> CreateBitBtnPeer(TControlEvents& events, TControlPeer& parent)
 {
-    return std::make_unique<QtBitBtn>(button, WidgetOf(&parent));
+    return std::make_unique<QtBitBtn>(events, WidgetOfPeer(parent));
 }
 
-std::unique_ptr<TSpeedButtonPeer> CreateSpeedButtonPeer(TSpeedButton& button, TControl& parent)
+std::unique_ptr<TSpeedButtonPeer> CreateSpeedButtonPeer(TControlEvents& events, TControlPeer& parent)
 {
-    return std::make_unique<QtSpeedButton>(button, WidgetOf(&parent));
+    return std::make_unique<QtSpeedButton>(events, WidgetOfPeer(parent));
 }
 
-std::unique_ptr<TWinControlPeer> CreatePanelPeer(TPanel& panel, TControl& parent)
+std::unique_ptr<TWinControlPeer> CreatePanelPeer(TControlEvents& events, TControlPeer& parent)
 {
-    return std::make_unique<QtPanel>(panel, WidgetOf(&parent));
+    return std::make_unique<QtPanel>(events, WidgetOfPeer(parent));
 }
 
-std::unique_ptr<TControlPeer> CreateImagePeer(TImage& image, TControl& parent)
+std::unique_ptr<TControlPeer> CreateImagePeer(TControlEvents& events, TControlPeer& parent)
 {
-    return std::make_unique<QtImage>(image, WidgetOf(&parent));
+    return std::make_unique<QtImage>(events, WidgetOfPeer(parent));
 }
 
-std::unique_ptr<TTimerPeer> CreateTimerPeer(TTimer& timer)
+std::unique_ptr<TTimerPeer> CreateTimerPeer(TTimerEvents& events)
 {
-    return std::make_unique<QtTimer>(timer);
+    return std::make_unique<QtTimer>(events);
 }

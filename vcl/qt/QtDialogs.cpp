@@ -27,6 +27,8 @@ public:
     // with it, but does not belong to it: the owner may be destroyed while the box is open.
     QtMessageBox(const TMessageBox& box, QWidget* owner)
     {
+        FPlace = box.Place;
+        FEscapeResult = box.EscapeResult;
         setWindowTitle(ToQString(box.Title));
         setObjectName(QStringLiteral("MessageForm"));
         // A dialog with a close box only: no minimise or maximise where the window manager
@@ -71,7 +73,7 @@ public:
         row->setSpacing(8);
         row->addStretch();
         bool first = true;
-        for (const TMessageButton& described : MessageButtons(box.Buttons)) {
+        for (const TMessageButton& described : box.Buttons) {
             auto* button = new QPushButton(ToQString(described.Caption), this);
             button->setObjectName(ToQString(described.Name));
             button->setAutoDefault(false);
@@ -81,6 +83,8 @@ public:
             const TModalResult result = described.Result;
             connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
             FButtons.append({button, result});
+            if (result == box.EscapeResult)
+                FEscape = button;
             row->addWidget(button);
         }
         row->addStretch();
@@ -98,11 +102,13 @@ public:
             FButtons.first().first->setFocus();
     }
 
-    // Esc chooses the last button.
+    // Esc chooses the button of the box's Esc answer.
     void reject() override
     {
-        if (!FButtons.isEmpty())
-            FButtons.last().first->click();
+        if (FEscape)
+            FEscape->click();
+        else
+            done(FEscapeResult);
     }
 
 protected:
@@ -131,8 +137,10 @@ protected:
     void showEvent(QShowEvent* event) override
     {
         QDialog::showEvent(event);
-        const TRect place = MessageBoxBounds({width(), height()});
-        move(place.Left, place.Top);
+        if (FPlace) {
+            const TRect place = FPlace({width(), height()});
+            move(place.Left, place.Top);
+        }
     }
 
 private:
@@ -145,18 +153,15 @@ private:
     }
 
     QList<std::pair<QPushButton*, TModalResult>> FButtons;
+    QPushButton* FEscape = nullptr;
+    TModalResult FEscapeResult = mrCancel;
+    std::function<TRect(TSize)> FPlace;
 };
 
 } // namespace
 
 TModalResult RunMessageBox(const TMessageBox& box)
 {
-    // The box stays above the window that was active, or the main window.
-    QWidget* owner = QApplication::activeWindow();
-    if (!owner && Application)
-        owner = WidgetOf(Application->MainForm());
-    if (owner && !owner->isVisible())
-        owner = nullptr;
-    QtMessageBox dialog(box, owner);
+    QtMessageBox dialog(box, box.Owner ? dynamic_cast<QWidget*>(box.Owner) : nullptr);
     return static_cast<TModalResult>(dialog.exec());
 }

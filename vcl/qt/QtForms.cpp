@@ -38,30 +38,6 @@ private:
     QEventLoop& FLoop;
 };
 
-// The program's icon until it is given to the windows, and whether a window that shows it (not
-// a tool window such as the splash) has painted.
-QIcon PendingIcon;
-bool IconWindowPainted = false;
-
-// The icon goes to the windows once a window that shows it has painted and no tool window is
-// left: on X11 Qt hands every size of it to the X server for each window, and the window manager
-// reads it back, work that need delay neither the first paint nor the splash; and with the splash
-// destroyed first, its memory is free again before the icon's pictures are made.
-void GiveIconWhenDue()
-{
-    QMetaObject::invokeMethod(
-        qApp,
-        [] {
-            if (PendingIcon.isNull() || !IconWindowPainted)
-                return;
-            for (const QWidget* window : QApplication::topLevelWidgets())
-                if (window->windowType() == Qt::Tool)
-                    return;  // asked again when it is destroyed
-            QApplication::setWindowIcon(std::exchange(PendingIcon, QIcon()));
-        },
-        Qt::QueuedConnection);
-}
-
 // Runs the toolkit's events, keyboard and mouse input left queued, until the window system has
 // exposed the visible window (the exposure paints it) or a second has passed.
 void WaitUntilExposed(QWidget& widget)
@@ -77,16 +53,16 @@ void WaitUntilExposed(QWidget& widget)
 
 class QtForm : public QtWinControl<QWidget, TFormPeer> {
 public:
-    explicit QtForm(TForm& form) : QtWinControl(form, nullptr)
+    explicit QtForm(TFormEvents& events) : QtWinControl(events, nullptr), FFormEvents(&events)
     {
         setFocusPolicy(Qt::NoFocus);  // a click on the window itself leaves the focus where it is
         hide();                       // a form is shown only when asked
     }
 
-    ~QtForm() override
+    void Detach() override
     {
-        if (!PendingIcon.isNull() && windowType() == Qt::Tool)
-            GiveIconWhenDue();
+        QtWinControl::Detach();
+        FFormEvents = nullptr;
     }
 
     String Text() const override { return FromQString(windowTitle()); }
@@ -154,7 +130,7 @@ public:
     bool Active() const override { return isActiveWindow(); }
     void Activate() override { activateWindow(); }
 
-    TWinControl* FocusedControl() const override { return dynamic_cast<TWinControl*>(ControlOf(focusWidget())); }
+    TControlEvents* FocusedControl() const override { return EventsOf(focusWidget()); }
 
     void PaintNow() override
     {
@@ -171,33 +147,30 @@ protected:
     // front's Tab walk decides where to.
     bool focusNextPrevChild(bool next) override
     {
-        auto* form = static_cast<TForm*>(FControl);
-        return form && form->KeyPressed(form->ActiveControl(), vkTab, next ? 0 : ssShift);
+        if (!FFormEvents)
+            return false;
+        FFormEvents->FocusWalked(next);
+        return true;
     }
 
     void closeEvent(QCloseEvent* event) override
     {
         event->accept();
-        if (FControl)
-            static_cast<TForm*>(FControl)->Closed();
+        if (FFormEvents)
+            FFormEvents->Closed();
     }
 
     void paintEvent(QPaintEvent*) override
     {
         ++FPaints;
-        if (!FControl)
+        if (!FEvents)
             return;
-        {
-            QtCanvas canvas(this, ClientOrigin(this));
-            FControl->PaintRequested(canvas);
-        }
-        if (!PendingIcon.isNull() && windowType() != Qt::Tool) {
-            IconWindowPainted = true;
-            GiveIconWhenDue();
-        }
+        QtCanvas canvas(this, ClientOrigin(this));
+        FEvents->PaintRequested(canvas);
     }
 
 private:
+    TFormEvents* FFormEvents;  // null once the front object is being destroyed
     unsigned FPaints = 0;
 };
 
@@ -230,8 +203,8 @@ QByteArray ChooseDisplayOrExit(const char* argv0)
 
 class QtApplication : public TApplicationPeer {
 public:
-    QtApplication(TApplication& application, const std::vector<String>& arguments)
-        : FApplication(application), FArguments(arguments)
+    QtApplication(TApplicationEvents& events, const std::vector<String>& arguments)
+        : FEvents(events), FArguments(arguments)
     {
         // QApplication keeps argc and argv for its lifetime, and may take its own options out.
         for (String& argument : FArguments)
@@ -272,11 +245,17 @@ public:
         FContext = std::make_unique<QObject>();
         QObject::connect(qApp, &QGuiApplication::applicationStateChanged, FContext.get(),
                          [this](Qt::ApplicationState state) {
-                             FApplication.ActiveChanged(state == Qt::ApplicationActive);
+                             FEvents.ActiveChanged(state == Qt::ApplicationActive);
                          });
-        // The program's icon, when it has one, is the resource MAINICON (with its other sizes);
-        // the windows get it after the first paint, once the splash has gone (GiveIconWhenDue).
-        PendingIcon = LoadWindowIcon("MAINICON");
+        // The program's icon, when it has one, is the resource MAINICON (with its other sizes):
+        // only its pictures' sizes are read now; the windows get it when the front says.
+        FIcon = LoadWindowIcon("MAINICON");
+    }
+
+    void ShowIcon() override
+    {
+        if (!FIcon.isNull())
+            QApplication::setWindowIcon(std::exchange(FIcon, QIcon()));
     }
 
     void SetTitle(const String& title) override
@@ -294,22 +273,23 @@ public:
     }
 
 private:
-    TApplication& FApplication;
+    TApplicationEvents& FEvents;
     std::vector<String> FArguments;
     std::vector<char*> FArgv;
     int FArgc = 0;
     std::unique_ptr<QApplication> FApp;
     std::unique_ptr<QObject> FContext;  // ends the connections before the application goes
+    QIcon FIcon;                        // until it is given to the windows
 };
 
 } // namespace
 
-std::unique_ptr<TApplicationPeer> CreateApplicationPeer(TApplication& application, const std::vector<String>& arguments)
+std::unique_ptr<TApplicationPeer> CreateApplicationPeer(TApplicationEvents& events, const std::vector<String>& arguments)
 {
-    return std::make_unique<QtApplication>(application, arguments);
+    return std::make_unique<QtApplication>(events, arguments);
 }
 
-std::unique_ptr<TFormPeer> CreateFormPeer(TForm& form)
+std::unique_ptr<TFormPeer> CreateFormPeer(TFormEvents& events)
 {
-    return std::make_unique<QtForm>(form);
+    return std::make_unique<QtForm>(events);
 }

@@ -11,15 +11,10 @@
 
 #include <algorithm>
 
-QWidget* WidgetOf(const TControl* control)
-{
-    return control ? dynamic_cast<QWidget*>(control->Peer()) : nullptr;
-}
-
-TControl* ControlOf(const QWidget* widget)
+TControlEvents* EventsOf(const QWidget* widget)
 {
     const auto* peer = dynamic_cast<const QtControlBase*>(widget);
-    return peer ? peer->Control() : nullptr;
+    return peer ? peer->Events() : nullptr;
 }
 
 QColor ColorToQColor(TColor color, const QPalette& palette)
@@ -43,19 +38,19 @@ QColor ColorToQColor(TColor color, const QPalette& palette)
     return QColor(QRgb(0xFF000000u | rgb));
 }
 
-QFont ToQFont(const TFont& font)
+QFont ToQFont(const TFontData& font)
 {
-    QFont result(ToQString(font.Name()));
-    result.setPixelSize(font.Height() < 0 ? -font.Height() : font.Height());
-    result.setBold(font.Bold());
+    QFont result(ToQString(font.Name));
+    result.setPixelSize(font.Height < 0 ? -font.Height : font.Height);
+    result.setBold(font.Bold);
     return result;
 }
 
-void ApplyFont(QWidget* widget, const TFont& font)
+void ApplyFont(QWidget* widget, const TFontData& font)
 {
     widget->setFont(ToQFont(font));
     QPalette palette = widget->palette();
-    const QColor text = ColorToQColor(font.Color(), QGuiApplication::palette());
+    const QColor text = ColorToQColor(font.Color, QGuiApplication::palette());
     for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         palette.setColor(role, text);
     widget->setPalette(palette);

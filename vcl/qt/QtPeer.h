@@ -1,8 +1,7 @@
 #pragma once
 // The Qt backend's side of the layer, for the backend itself and for window tests:
-// the widget behind a control, conversions of texts, colours and fonts.
+// conversions of texts, colours and fonts, and the events behind a widget of ours.
 
-#include "../Controls.h"
 #include "../Graphics.h"
 
 #include <QColor>
@@ -13,10 +12,9 @@
 
 class QWidget;
 
-// The widget behind a control (a form's window, a label's QLabel, an edit's QLineEdit...).
-QWidget* WidgetOf(const TControl* control);
-// The control a widget stands for, or null when it is none of ours.
-TControl* ControlOf(const QWidget* widget);
+// The events a widget of ours reports to (its front object's), or null when it is none of
+// ours or its front object has gone.
+TControlEvents* EventsOf(const QWidget* widget);
 
 inline QString ToQString(const String& text)
 {
@@ -32,7 +30,7 @@ inline String FromQString(const QString& text)
 // (ColorToRGB keeps clBtnHighlight light in every scheme).
 QColor ColorToQColor(TColor color, const QPalette& palette);
 
-QFont ToQFont(const TFont& font);
+QFont ToQFont(const TFontData& font);
 
 // Where the program's resource of that name lives in Qt's resource system.
 QString ResourcePath(const String& name);
