@@ -24,7 +24,6 @@ TModalResult ShowMessageBox(const String& title, const String& msg, TMsgDlgType 
 // coordinate. Never raises.
 TRect MessageBoxBounds(TSize size) noexcept;
 
-class TFormPeer;
 
 // What the program's windows do around a box, asked before it opens: which window the box
 // stays above (Owner, the peer of a shown window, or null), and what to do once it has closed

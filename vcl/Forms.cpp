@@ -69,7 +69,9 @@ TForm::~TForm()
     if (FApplication->FMainForm == this)
         FApplication->FMainForm = nullptr;
     else
-        FApplication->Post([application = FApplication] { application->ShowIconWhenDue(); });
+        Guard(nullptr, [application = FApplication] {
+            application->Post([application] { application->ShowIconWhenDue(); });
+        });
 }
 
 TFormPeer& TForm::FormPeer() const
@@ -274,7 +276,7 @@ void TForm::Repaint()
 void TForm::Closed() noexcept
 {
     if (FApplication && FApplication->MainForm() == this)
-        FApplication->Terminate();
+        Guard(this, [this] { FApplication->Terminate(); });
 }
 
 void TForm::FocusWalked(bool forward) noexcept
@@ -287,7 +289,9 @@ void TForm::PaintRequested(TCanvas& canvas) noexcept
     TWinControl::PaintRequested(canvas);
     if (FApplication && !FApplication->FMainWindowPainted && FramedAsMainWindow()) {
         FApplication->FMainWindowPainted = true;
-        FApplication->Post([application = FApplication] { application->ShowIconWhenDue(); });
+        Guard(this, [application = FApplication] {
+            application->Post([application] { application->ShowIconWhenDue(); });
+        });
     }
 }
 

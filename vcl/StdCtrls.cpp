@@ -74,17 +74,19 @@ String TEdit::SelText() const
 
 void TEdit::FocusIn(TFocusReason reason) noexcept
 {
-    switch (reason) {
-    case frMouse:
-        break;
-    case frWindowActivated:
-        // The window came back: select only if the field became its focused control meanwhile.
-        if (FSelectOnFocus)
+    Guard(this, [this, reason] {
+        switch (reason) {
+        case frMouse:
+            break;
+        case frWindowActivated:
+            // The window came back: select only if the field became its focused control meanwhile.
+            if (FSelectOnFocus)
+                EditPeer().SelectAll();
+            break;
+        case frOther:
             EditPeer().SelectAll();
-        break;
-    case frOther:
-        EditPeer().SelectAll();
-        break;
-    }
+            break;
+        }
+    });
     FSelectOnFocus = false;
 }

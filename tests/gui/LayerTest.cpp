@@ -1,4 +1,6 @@
-// The class library's own rules, on small windows made here.
+// What the Qt backend does for the class library's rules, on small windows made here: the
+// focus reasons it reports, its boxes' keys, its always-on-top flag, its painting and glyphs
+// (the rules themselves run without a display in tests/front/).
 #include "Buttons.h"
 #include "Dialogs.h"
 #include "ExtCtrls.h"
@@ -9,10 +11,8 @@
 #include "qt/QtPaintCheck.h"
 #include "QtFront.h"
 
-#include <QFile>
 #include <QLineEdit>
 #include <QWindow>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -53,53 +53,8 @@ protected:
         Application->OnException = nullptr;
     }
 
-    // Expects SetFocus on control to fail with the focus message.
-    static void ExpectCannotFocus(TWinControl* control, const char* why)
-    {
-        try {
-            control->SetFocus();
-            ADD_FAILURE() << "focused although " << why;
-        } catch (const EInvalidOperation& e) {
-            EXPECT_EQ(e.Message(), "Cannot focus a disabled or invisible window") << why;
-        }
-    }
-
     std::unique_ptr<SmallForm> form;
 };
-
-TEST_F(Layer, SetFocusRefusesWhatCannotHaveIt)
-{
-    form->Outer->SetVisible(false);
-    ExpectCannotFocus(form->Outer, "the control is hidden");
-    form->Outer->SetVisible(true);
-
-    form->Panel->SetEnabled(false);
-    ExpectCannotFocus(form->Inner, "its parent is disabled");
-    form->Panel->SetEnabled(true);
-    form->Panel->SetVisible(false);
-    ExpectCannotFocus(form->Inner, "its parent is hidden");
-    form->Panel->SetVisible(true);
-
-    form->Hide();
-    ExpectCannotFocus(form->Outer, "its window is hidden and not active");
-}
-
-TEST_F(Layer, SetFocusMovesTheFocusAndSelects)
-{
-    form->Inner->SetText("12345");
-    form->Outer->SetText("678");
-    form->Outer->SetFocus();
-    EXPECT_TRUE(form->Outer->Focused());
-    EXPECT_EQ(form->Outer->SelText(), "678");
-
-    // Already focused: nothing changes, the selection neither.
-    LineEdit(form->Outer)->setSelection(1, 1);
-    form->Outer->SetFocus();
-    EXPECT_EQ(form->Outer->SelText(), "7");
-
-    form->Inner->SetFocus();
-    EXPECT_EQ(form->Inner->SelText(), "12345");
-}
 
 TEST_F(Layer, AMouseClickIntoAFieldSelectsNothing)
 {
@@ -177,32 +132,6 @@ TEST_F(Layer, AlwaysOnTopLeavesItsBandForBoxesAndOtherPrograms)
     EXPECT_TRUE(isOnTop());
 }
 
-TEST_F(Layer, TimerHandlersRunInsideTheGuard)
-{
-    std::vector<String> reported;
-    Application->OnException = [&](TObject*, const Exception& e) { reported.push_back(e.Message()); };
-
-    TTimer timer(form->Panel);
-    timer.SetEnabled(false);
-    timer.SetInterval(10);
-    int ticks = 0;
-    timer.OnTimer = [&](TObject*) {
-        ++ticks;
-        if (ticks == 1)
-            throw EConvertError("first");
-        if (ticks == 2)
-            throw EAbort();
-        if (ticks == 3)
-            throw std::runtime_error("third");
-        timer.SetEnabled(false);
-    };
-    QTest::qWait(50);
-    EXPECT_EQ(ticks, 0) << "a disabled timer never fires";
-    timer.SetEnabled(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !timer.Enabled(); }, 2000));
-    EXPECT_EQ(reported, (std::vector<String>{"first", "third"}));
-}
-
 TEST_F(Layer, PanelCaptionIsCutAtTheInnerEdgesNeverWrapped)
 {
     form->Inner->SetVisible(false);
@@ -251,50 +180,6 @@ TEST_F(Layer, GlyphColourOfTheBottomLeftPixelIsTransparent)
             opaque += qAlpha(normal.pixel(x, y)) == 255;
     EXPECT_GT(opaque, 20);
     EXPECT_LT(opaque, 256);
-}
-
-TEST_F(Layer, ImageDecodesAtFirstPaintAndSurvivesADamagedPicture)
-{
-    auto* image = new TImage(form->Panel);
-    image->SetBounds(0, 0, 50, 40);
-    image->SetStretch(true);
-    image->SetVisible(false);
-    image->LoadPicture("SPLASH");
-    EXPECT_EQ(image->Picture()->Width(), 163);
-    EXPECT_FALSE(image->Picture()->Decoded());
-    image->SetVisible(true);
-    WidgetOf(image)->repaint();
-    EXPECT_TRUE(image->Picture()->Decoded());
-    const QImage shown = WidgetOf(image)->grab().toImage();
-    EXPECT_EQ(shown.size(), QSize(50, 40));
-
-    QTemporaryDir dir;
-    QFile damaged(dir.filePath(QStringLiteral("damaged.jpg")));
-    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
-    QFile good(ResourcePath("SPLASH"));
-    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
-    damaged.write(good.readAll().left(600));
-    damaged.close();
-    image->Picture()->LoadFromFile(FromQString(damaged.fileName()));
-    WidgetOf(image)->repaint();
-    EXPECT_TRUE(image->Picture()->Empty()) << "a damaged picture is not shown";
-}
-
-TEST_F(Layer, AlignedChildrenFillTheirParent)
-{
-    form->Panel->SetBevelInner(bvLowered);
-    form->Panel->SetBorderWidth(3);
-    auto* bottom = new TLabel(form->Panel);
-    bottom->SetAutoSize(false);
-    bottom->SetBounds(0, 0, 10, 12);
-    bottom->SetAlign(alBottom);
-    auto* client = new TImage(form->Panel);
-    client->SetAlign(alClient);
-    EXPECT_EQ(WidgetOf(bottom)->geometry(), QRect(5, 33, 190, 12));
-    EXPECT_EQ(WidgetOf(client)->geometry(), QRect(5, 5, 190, 28));
-    form->Panel->SetBounds(0, 0, 100, 40);
-    EXPECT_EQ(WidgetOf(bottom)->geometry(), QRect(5, 23, 90, 12));
-    EXPECT_EQ(WidgetOf(client)->geometry(), QRect(5, 5, 90, 18));
 }
 
 // The start-up probe must not refuse a display Qt paints on; that it refuses an 8-bit X
