@@ -45,8 +45,8 @@ TModalResult ShowMessageBox(const String& title, const String& msg, TMsgDlgType 
     const TMessageBoxVisit visit = Host() ? Host()() : TMessageBoxVisit();
     box.Owner = visit.Owner;
     const TModalResult result = RunMessageBox(box);
-    if (visit.Closed)
-        visit.Closed();
+    if (visit.WhenClosed)
+        visit.WhenClosed();
     return result;
 }
 

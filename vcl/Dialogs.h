@@ -32,7 +32,7 @@ TRect MessageBoxBounds(TSize size) noexcept;
 // the window that was active is activated again); without one, a box is only shown.
 struct TMessageBoxVisit {
     TFormPeer* Owner = nullptr;
-    std::function<void()> Closed;
+    std::function<void()> WhenClosed;
 };
 using TMessageBoxHost = std::function<TMessageBoxVisit()>;
 void SetMessageBoxHost(TMessageBoxHost host);

@@ -401,7 +401,7 @@ TMessageBoxVisit TApplication::MessageBoxOpening()
     NormalizeTopMosts();
     TMessageBoxVisit visit;
     visit.Owner = owner ? &owner->FormPeer() : nullptr;
-    visit.Closed = [this, previous] {
+    visit.WhenClosed = [this, previous] {
         RestoreTopMosts();
         const auto& forms = Components();
         if (previous && std::find(forms.begin(), forms.end(), previous) != forms.end() && previous->Visible())

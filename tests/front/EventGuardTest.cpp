@@ -185,7 +185,7 @@ TEST_F(EventGuard, AFailingCallToTheWindowSystemInsideAnEventIsReported)
         TObject* sender;
     } cases[] = {
         {"the focus arriving in a field", "SelectAll", [&] { MemoryOf(field).FocusArrives(frOther); }, field},
-        {"the main window closed", "Terminate", [&] { MemoryOfWindow(main).Close(); }, main},
+        {"the main window closed", "Terminate", [&] { MemoryOfWindow(main).CloseFromTitleBar(); }, main},
     };
     for (const auto& c : cases) {
         FailureLog log;

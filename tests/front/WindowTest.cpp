@@ -168,7 +168,7 @@ TEST(MainWindow, ClosingItEndsTheProgramClosingAnotherOnlyHidesIt)
     ShowAndPaint(main);
     ShowAndPaint(&other);
 
-    MemoryOfWindow(&other).Close();
+    MemoryOfWindow(&other).CloseFromTitleBar();
     EXPECT_FALSE(other.Visible());
     EXPECT_EQ(ApplicationPeer().Terminations, 0);
 
@@ -181,7 +181,7 @@ TEST(MainWindow, RunShowsItAndReturnsOnceItIsClosed)
 {
     TForm* main = nullptr;
     Application->CreateForm(main);
-    Application->Post([main] { MemoryOfWindow(main).Close(); });  // the user, once the loop runs
+    Application->Post([main] { MemoryOfWindow(main).CloseFromTitleBar(); });  // the user, once the loop runs
     Application->Run();
     EXPECT_EQ(MemoryOfWindow(main).Shows, std::vector<bool>{true});
     EXPECT_EQ(ApplicationPeer().Runs, 1);
@@ -241,7 +241,7 @@ TEST(Icon, ComesOnceTheMainWindowHasPaintedNotBefore)
     Desktop().ProcessEvents();
     EXPECT_EQ(ApplicationPeer().IconShows, 1);
     main->Repaint();
-    MemoryOf(main).Invalidate();
+    MemoryOf(main).DoInvalidate();
     Desktop().ProcessEvents();
     EXPECT_EQ(ApplicationPeer().IconShows, 1) << "once";
 }

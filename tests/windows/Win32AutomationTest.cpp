@@ -6,6 +6,7 @@
 #include "MainSpF.h"
 #include "Win32TestSupport.h"
 #include "win32/Win32Automation.h"
+#include "win32/Win32Text.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@ namespace {
 using win32test::HandleOf;
 using win32test::OpenBox;
 using win32test::Pump;
+using win32test::WindowOf;
 
 String Text(BSTR text)
 {
@@ -30,7 +32,7 @@ String Text(BSTR text)
 
 IRawElementProviderSimple* ProviderOf(const TControl* control)
 {
-    const Win32Window* window = Win32Window::Of(control);
+    const Win32Window* window = WindowOf(control);
     return window && window->LiveRegion() ? window->LiveRegion()->Provider() : nullptr;
 }
 

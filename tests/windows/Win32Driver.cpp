@@ -2,7 +2,6 @@
 // posted to the control's window and handled by the thread's message loop.
 #include "Driver.h"
 #include "Win32TestSupport.h"
-#include "win32/Win32Peer.h"
 
 #include <chrono>
 

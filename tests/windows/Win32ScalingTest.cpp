@@ -6,7 +6,8 @@
 #include "MainSpF.h"
 #include "SplashU.h"
 #include "Win32TestSupport.h"
-#include "win32/Win32Peer.h"
+#include "win32/Win32Graphics.h"
+#include "win32/Win32Text.h"
 
 #include <gtest/gtest.h>
 
@@ -217,13 +218,13 @@ TEST_F(Win32ScalingTest, EveryTextFitsInsideItsControl)
         std::wstring text;
         int margin;  // frame and bevels on each side, in 96-dpi pixels
     };
-    const HFONT bold = FontOf(*MainForm->Eseguibtn->Font(), dpi);
+    const HFONT bold = FontOf(MainForm->Eseguibtn->Font()->Data(), dpi);
     const std::vector<Case> cases = {
         {"label", MainForm->Label1, label, Widen(MainForm->Label1->Caption()), 0},
         {"field", MainForm->Edit1, field, L"2000000000", 2},
         // The button's caption with its glyph and the gap between them.
         {"Esegui", MainForm->Eseguibtn, bold, L"Esegui", 2},
-        {"verdict", MainForm->Pannello, FontOf(*MainForm->Pannello->Font(), dpi), L"NO...2000000000... non è numero primo !", 4},
+        {"verdict", MainForm->Pannello, FontOf(MainForm->Pannello->Font()->Data(), dpi), L"NO...2000000000... non è numero primo !", 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -278,7 +279,7 @@ TEST_F(Win32ScalingTest, TheSplashIsScaledWithItsLine)
     std::printf("dpi %u: splash client %ldx%ld, picture %ldx%ld\n", Dpi(), client.cx, client.cy, picture.cx, picture.cy);
     EXPECT_NEAR(client.cx, Scaled(223), 2);
     EXPECT_NEAR(client.cy, Scaled(233), 2);
-    const SIZE line = TextSize(FontOf(*splash->Label1->Font(), Dpi()), Widen(splash->Label1->Caption()));
+    const SIZE line = TextSize(FontOf(splash->Label1->Font()->Data(), Dpi()), Widen(splash->Label1->Caption()));
     const SIZE room = ClientSize(HandleOf(splash->Label1));
     EXPECT_LE(line.cx, room.cx);
     EXPECT_LE(line.cy, room.cy);

@@ -1,16 +1,23 @@
 #pragma once
 // What the Win32 in-process tests share: a control's window, a short message pump and the
 // open message box of this thread.
-#include "win32/Win32Peer.h"
+#include "Controls.h"
+#include "win32/Win32Window.h"
 
 #include <chrono>
 #include <string>
 
 namespace win32test {
 
+// The window behind a control's peer.
+inline Win32Window* WindowOf(const TControl* control)
+{
+    return control ? dynamic_cast<Win32Window*>(control->Peer()) : nullptr;
+}
+
 inline HWND HandleOf(const TControl* control)
 {
-    const Win32Window* window = Win32Window::Of(control);
+    const Win32Window* window = WindowOf(control);
     return window ? window->Handle() : nullptr;
 }
 

@@ -1,10 +1,11 @@
 // The Win32 backend in-process, with the real application object and main window, on a
-// real display under Wine: window styles and ownership, the focus rules of the field,
-// the guard around a failing click, the timer, and the message box answers.
+// real display under Wine: window styles and ownership, the focus reasons the field gets,
+// the guard around a failing click, and the message box answers (the rules themselves run
+// without a display in tests/front/; a failing timer with the shared guard tests there).
 #include "MainSpF.h"
 #include "SplashU.h"
 #include "Win32TestSupport.h"
-#include "win32/Win32Peer.h"
+#include "win32/Win32Text.h"
 #include "../ProgramTexts.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,7 @@ struct SeenBox {
     bool Found = false;
     String Title, Text, Yes, No, OK;
     RECT Rect{};
+    HWND Owner = nullptr;
     int Looks = 0;  // how often the timer found it not yet active
 };
 SeenBox seen;
@@ -61,6 +63,7 @@ void CALLBACK AnswerBox(HWND, UINT, UINT_PTR id, DWORD)
     seen.No = DialogItemText(box, IDNO);
     seen.OK = DialogItemText(box, IDOK);
     GetWindowRect(box, &seen.Rect);
+    seen.Owner = GetWindow(box, GW_OWNER);
     answer(box);
 }
 
@@ -212,6 +215,40 @@ TEST_F(Win32WindowTest, MessageBoxesAnswerAsTheFrontDescribes)
     }
 }
 
+// A box shown straight from its description, not the front's usual two: the captions, the
+// owner (none given: the hidden owner window), Esc's answer and the place are the description's.
+TEST_F(Win32WindowTest, AMessageBoxIsShownAsItsDescriptionSays)
+{
+    struct Case {
+        const char* name;
+        TFormPeer* owner;
+        HWND expectedOwner;
+        TModalResult escape;
+    };
+    const Case cases[] = {
+        {"over the main window, Esc is Yes", static_cast<TFormPeer*>(MainForm->Peer()), HandleOf(MainForm), mrYes},
+        {"no owner given, Esc is Cancel", nullptr, GetWindow(HandleOf(MainForm), GW_OWNER), mrCancel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMessageBox box;
+        box.Title = "Domanda";
+        box.Text = "una";
+        box.Buttons = {{"&Si", "Yes", mrYes}, {"&No", "No", mrNo}};
+        box.EscapeResult = c.escape;
+        box.Owner = c.owner;
+        box.Place = [](TSize size) { return Bounds(40, 30, size.cx, size.cy); };
+        AnswerNextBox([](HWND b) { Press(b, IDCANCEL); });
+        EXPECT_EQ(RunMessageBox(box), c.escape);
+        ASSERT_TRUE(seen.Found);
+        EXPECT_EQ(seen.Yes, "&Si");
+        EXPECT_EQ(seen.No, "&No");
+        EXPECT_EQ(seen.Owner, c.expectedOwner);
+        EXPECT_EQ(seen.Rect.left, 40);
+        EXPECT_EQ(seen.Rect.top, 30);
+    }
+}
+
 // The colour painted at x, y of a window's client area.
 COLORREF PaintedAt(HWND window, int x, int y)
 {
@@ -277,26 +314,6 @@ TEST_F(Win32WindowTest, PaintedColoursComeThroughTheFrontsRule)
     EXPECT_TRUE(greyCaption);
 
     MainForm->Eseguibtn->SetEnabled(true);
-}
-
-TEST_F(Win32WindowTest, AFailingTimerEventReachesTheExceptionHandler)
-{
-    TTimer timer(nullptr);
-    int ticks = 0;
-    String reported;
-    const TExceptionEvent previous = Application->OnException;
-    Application->OnException = [&](TObject*, const Exception& e) { reported = e.Message(); };
-    timer.OnTimer = [&](TObject*) {
-        ++ticks;
-        timer.SetEnabled(false);
-        throw EInvalidOperation("from the timer");
-    };
-    timer.SetInterval(20);
-    timer.SetEnabled(true);
-    Pump(300);
-    Application->OnException = previous;
-    EXPECT_EQ(ticks, 1);
-    EXPECT_EQ(reported, "from the timer");
 }
 
 // What a screen reader reads of the splash, through MSAA in-process (the test program

@@ -123,24 +123,24 @@ public:
     // Able to hold its window's focus: it and its parents inside the window shown and enabled.
     bool CanHoldFocus() const;
 
-    // ---- the agreement's calls, shared by every kind ----
-    void Detach();
-    void SetBounds(const TRect& bounds);
-    void SetVisible(bool visible);
-    void SetEnabled(bool enabled);
-    void SetFont(const TFontData& font);
-    void SetColor(TColor color);
-    void Invalidate() { PaintPending = true; }
-    void SetText(const String& text);
-    void AnnounceText(const String& text);
-    bool Focused() const;
-    void SetFocus();
-    String SelText() const;
-    void SelectAll();
-    TSize TextExtent(const String& text) const;
+    // ---- the agreement's calls, shared by every kind (each kind's peer forwards its override here) ----
+    void DoDetach();
+    void DoSetBounds(const TRect& bounds);
+    void DoSetVisible(bool visible);
+    void DoSetEnabled(bool enabled);
+    void DoSetFont(const TFontData& font);
+    void DoSetColor(TColor color);
+    void DoInvalidate();
+    void DoSetText(const String& text);
+    void DoAnnounceText(const String& text);
+    bool DoFocused() const;
+    void DoSetFocus();
+    String DoSelText() const;
+    void DoSelectAll();
+    TSize DoTextExtent(const String& text) const;
 
 protected:
-    TControlEvents* Events() const { return FEvents; }
+    TControlEvents* Events() const;
 
 private:
     friend class MemoryDesktop;
@@ -184,31 +184,36 @@ public:
     int ActivationRequests = 0;  // how often the front asked to activate it
     int Activations = 0;         // how often it became the active window
 
-    bool Active() const;
+    bool DoActive() const;
 
-    // ---- the agreement's calls ----
-    void Detach();
-    void SetWindowStyle(TFormBorderStyle border, TFormStyle style, bool mainWindow);
-    void SetClientSize(int width, int height);
-    void Show(bool activate);
+    // ---- the agreement's calls (the window peer forwards its overrides here) ----
+    void DoDetach();
+    void DoSetWindowStyle(TFormBorderStyle border, TFormStyle style, bool mainWindow);
+    void DoSetClientSize(int width, int height);
+    void DoShow(bool activate);
     // Closes it as its close box does: hidden, then reported.
-    void Close();
-    void Activate();
-    TControlEvents* FocusedControl() const;
-    void PaintNow();
+    void DoClose();
+    // What a test raises: the user closes it from its title bar.
+    void CloseFromTitleBar();
+    void DoActivate();
+    TControlEvents* DoFocusedControl() const;
+    void DoPaintNow();
 
 private:
     friend class MemoryDesktop;
     friend class MemoryPeer;
-    TFormEvents* FormEvents() const { return FFormEvents; }
+    TFormEvents* FormEvents() const;
 
     TFormEvents* FFormEvents;  // null once detached
 };
 
-class MemoryTimer : public TTimerPeer {
+// What a timer's peer keeps (the peer itself, in MemoryPeers.cpp, forwards Start and Stop here).
+class MemoryTimer {
 public:
     explicit MemoryTimer(TTimerEvents& events);
-    ~MemoryTimer() override;
+    virtual ~MemoryTimer();
+    MemoryTimer(const MemoryTimer&) = delete;
+    MemoryTimer& operator=(const MemoryTimer&) = delete;
 
     bool Running = false;
     int Interval = 0;
@@ -218,17 +223,20 @@ public:
     // It is due now: reported whether running or not (Advance fires only running timers).
     void Fire();
 
-    bool Start(int interval) override;
-    void Stop() override;
+    bool DoStart(int interval);
+    void DoStop();
 
 private:
     TTimerEvents& FEvents;
 };
 
-class MemoryApplication : public TApplicationPeer {
+// What the application's peer keeps (the peer itself, in MemoryPeers.cpp, forwards here).
+class MemoryApplication {
 public:
     MemoryApplication(TApplicationEvents& events, const std::vector<String>& arguments);
-    ~MemoryApplication() override;
+    virtual ~MemoryApplication();
+    MemoryApplication(const MemoryApplication&) = delete;
+    MemoryApplication& operator=(const MemoryApplication&) = delete;
 
     std::vector<String> Arguments;
     String Title;
@@ -237,13 +245,10 @@ public:
     int Runs = 0;
     int Terminations = 0;
 
-    void Initialize() override { ++Initializations; }
-    void SetTitle(const String& title) override { Title = title; }
-    void ShowIcon() override { ++IconShows; }
     // Handles events (and lets time pass, 10 ms at a step) until Terminate, or a minute has passed.
-    void Run() override;
-    void Terminate() override;
-    void Post(std::function<void()> call) override;
+    void DoRun();
+    void DoTerminate();
+    void DoPost(std::function<void()> call);
 
 private:
     friend class MemoryDesktop;
@@ -291,11 +296,13 @@ struct MemorySeenBox {
 
 class MemoryDesktop {
 public:
+    MemoryDesktop();
+
     // ---- what a test sets (Reset puts these back) ----
     std::optional<TRect> Screen = Bounds(0, 0, 1024, 768);
     std::optional<TRect> WholeDesktop = Bounds(0, 0, 1024, 768);
     // The desktop's own colour for each system colour; the classic Windows scheme unless set.
-    std::function<TRGB(TColor)> Scheme = ClassicScheme;
+    std::function<TRGB(TColor)> Scheme;
     int CharWidth = 7;  // every character of every text, in every font
     int Depth = 24;     // bits per pixel of the screen
     bool TimersAvailable = true;
@@ -349,7 +356,7 @@ public:
     void Unregister(MemoryTimer* timer);
     void Register(MemoryApplication* application);
     void Unregister(MemoryApplication* application);
-    void Activate(MemoryWindow* window);
+    void ActivateWindow(MemoryWindow* window);
     // The window is hidden or going: it is no longer the active one.
     void WindowGone(MemoryWindow* window, bool destroyed);
     TRGB Painted(TColor color) const;

@@ -1,13 +1,17 @@
-// The memory window system: the active window, the program's activation, the event loop and its
-// clock, timers, message boxes, resources, screens and the desktop's opener.
+// The memory window system and the peers that live in it: bounds, visibility, the focus within
+// a window, paints on a recording canvas; the active window, the program's activation, the event
+// loop and its clock, timers, message boxes, resources, screens and the desktop's opener. One unit,
+// since the peers and their desktop call each other.
 #include "MemoryBackend.h"
 
 #include "../Graphics.h"
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <stdexcept>
 #include <utility>
+
 
 MemoryDesktop& Desktop()
 {
@@ -69,7 +73,7 @@ void MemoryDesktop::Unregister(MemoryApplication* application)
         FApplication = nullptr;
 }
 
-void MemoryDesktop::Activate(MemoryWindow* window)
+void MemoryDesktop::ActivateWindow(MemoryWindow* window)
 {
     // A hidden or disabled window cannot be activated; an open box keeps the activation.
     if (!window->IsVisible || !window->IsEnabled || FBoxesOpen > 0 || FActive == window)
@@ -129,7 +133,7 @@ void MemoryDesktop::ActivateProgram()
     if (FApplication)
         FApplication->FEvents.ActiveChanged(true);
     if (back && Exists(back))
-        Activate(back);
+        ActivateWindow(back);
 }
 
 bool MemoryDesktop::RequestClose()
@@ -191,6 +195,8 @@ void MemoryDesktop::Advance(int ms)
     }
     FNow = end;
 }
+
+MemoryDesktop::MemoryDesktop() : Scheme(ClassicScheme) {}
 
 void MemoryDesktop::Reset()
 {
@@ -285,7 +291,7 @@ MemoryTimer::~MemoryTimer()
     Desktop().Unregister(this);
 }
 
-bool MemoryTimer::Start(int interval)
+bool MemoryTimer::DoStart(int interval)
 {
     Running = false;
     if (!Desktop().TimersAvailable)
@@ -297,7 +303,7 @@ bool MemoryTimer::Start(int interval)
     return true;
 }
 
-void MemoryTimer::Stop()
+void MemoryTimer::DoStop()
 {
     Running = false;
 }
@@ -318,7 +324,7 @@ MemoryApplication::~MemoryApplication()
     Desktop().Unregister(this);
 }
 
-void MemoryApplication::Run()
+void MemoryApplication::DoRun()
 {
     ++Runs;
     FQuit = false;
@@ -328,14 +334,14 @@ void MemoryApplication::Run()
         Desktop().Advance(10);
 }
 
-void MemoryApplication::Terminate()
+void MemoryApplication::DoTerminate()
 {
     Desktop().MaybeFail("Terminate");
     ++Terminations;
     FQuit = true;
 }
 
-void MemoryApplication::Post(std::function<void()> call)
+void MemoryApplication::DoPost(std::function<void()> call)
 {
     FPosted.push_back(std::move(call));
 }
@@ -382,4 +388,398 @@ std::intptr_t ShellOpen(const String& operation, const String& file, int showCom
 {
     Desktop().ShellCalls.push_back({operation, file, showCommand});
     return Desktop().ShellResult;
+}
+
+// ---- the peers ------------------------------------------------------------------------------
+
+
+namespace {
+
+// The characters of a UTF-8 text: every byte but the continuation bytes.
+int CharCount(const String& text)
+{
+    return static_cast<int>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+// Records what the control paints.
+class MemoryCanvas : public TCanvas {
+public:
+    explicit MemoryCanvas(MemoryPicture& picture) : FPicture(picture) {}
+
+    void FillRect(const TRect& rect, TColor color) override
+    {
+        FPicture.Fills.push_back({rect, color, Desktop().Painted(color)});
+    }
+    int TextWidth(const String& text) override { return CharCount(text) * Desktop().CharWidth; }
+    void TextRect(const TRect& clip, const TRect& box, const String& text, TColor color) override
+    {
+        FPicture.Texts.push_back({clip, box, text, color, Desktop().Painted(color)});
+    }
+    void Draw(int x, int y, const TBitmap& bitmap) override
+    {
+        FPicture.Bitmaps.push_back({Bounds(x, y, bitmap.Width(), bitmap.Height()), false});
+    }
+    void StretchDraw(const TRect& rect, const TBitmap&) override { FPicture.Bitmaps.push_back({rect, true}); }
+    int Depth() const override { return Desktop().Depth; }
+    TRGB ColorToRGB(TColor color) const override { return Desktop().Painted(color); }
+
+private:
+    MemoryPicture& FPicture;
+};
+
+} // namespace
+
+std::optional<TRGB> MemoryPicture::PaintedAt(int x, int y) const
+{
+    for (auto fill = Fills.rbegin(); fill != Fills.rend(); ++fill)
+        if (x >= fill->Rect.Left && x < fill->Rect.Right && y >= fill->Rect.Top && y < fill->Rect.Bottom)
+            return fill->Painted;
+    return std::nullopt;
+}
+
+// ---- MemoryPeer --------------------------------------------------------------------------------
+
+MemoryPeer::MemoryPeer(MemoryKind kind, TControlEvents& events, MemoryPeer* parent)
+    : Kind(kind), Parent(parent), FEvents(&events)
+{
+    if (Parent)
+        Parent->FChildren.push_back(this);
+    Desktop().Register(this);
+}
+
+MemoryPeer::~MemoryPeer()
+{
+    Desktop().Unregister(this);
+    if (!Parent)
+        return;
+    std::erase(Parent->FChildren, this);
+    if (MemoryWindow* window = Window(); window && window->FocusedPeer == this)
+        window->FocusedPeer = nullptr;
+}
+
+MemoryWindow* MemoryPeer::Window() const
+{
+    const MemoryPeer* top = this;
+    while (top->Parent)
+        top = top->Parent;
+    return top->Kind == mkWindow ? static_cast<MemoryWindow*>(const_cast<MemoryPeer*>(top)) : nullptr;
+}
+
+bool MemoryPeer::OnScreen() const
+{
+    for (const MemoryPeer* p = this; p; p = p->Parent)
+        if (!p->IsVisible)
+            return false;
+    return true;
+}
+
+bool MemoryPeer::CanHoldFocus() const
+{
+    for (const MemoryPeer* p = this; p && p->Parent; p = p->Parent)
+        if (!p->IsVisible || !p->IsEnabled)
+            return false;
+    return true;
+}
+
+void MemoryPeer::DoDetach()
+{
+    FEvents = nullptr;
+}
+
+void MemoryPeer::DoSetBounds(const TRect& bounds)
+{
+    const bool resized = bounds.Width() != Rect.Width() || bounds.Height() != Rect.Height();
+    Rect = bounds;
+    if (!resized)
+        return;
+    PaintPending = true;
+    if (FEvents)
+        FEvents->Resized();
+}
+
+void MemoryPeer::DoSetVisible(bool visible)
+{
+    if (visible == IsVisible)
+        return;
+    IsVisible = visible;
+    if (visible) {
+        AskPaintWithChildren();
+        return;
+    }
+    if (Kind == mkWindow)
+        Desktop().WindowGone(static_cast<MemoryWindow*>(this), false);
+    FocusMayBeLost();
+}
+
+void MemoryPeer::DoSetEnabled(bool enabled)
+{
+    IsEnabled = enabled;
+    PaintPending = true;
+    if (!enabled)
+        FocusMayBeLost();
+}
+
+void MemoryPeer::DoSetFont(const TFontData& font)
+{
+    // The first font comes while the control is being made: no report then.
+    const bool changed = FFontGiven && !(font == Font);
+    Font = font;
+    FFontGiven = true;
+    PaintPending = true;
+    if (changed && FEvents)
+        FEvents->MetricsChanged();
+}
+
+void MemoryPeer::DoSetColor(TColor color)
+{
+    Color = color;
+    PaintPending = true;
+}
+
+TControlEvents* MemoryPeer::Events() const
+{
+    return FEvents;
+}
+
+void MemoryPeer::DoInvalidate()
+{
+    PaintPending = true;
+}
+
+void MemoryPeer::DoSetText(const String& text)
+{
+    Caption = text;
+    // A field given a text has its caret at the end. The controls the front paints are not
+    // painted again for a text: their captions are the front's.
+    SelStart = text.size();
+    SelLength = 0;
+}
+
+void MemoryPeer::DoAnnounceText(const String& text)
+{
+    Announced.push_back(text);
+    DoSetText(text);
+}
+
+bool MemoryPeer::DoFocused() const
+{
+    const MemoryWindow* window = Window();
+    if (!window || !window->DoActive() || !window->IsEnabled)
+        return false;
+    if (Kind == mkWindow)
+        return window->FocusedPeer == nullptr;
+    return window->FocusedPeer == this && CanHoldFocus();
+}
+
+void MemoryPeer::DoSetFocus()
+{
+    MemoryWindow* window = Window();
+    if (!window)
+        return;
+    if (Kind == mkWindow)
+        window->FocusedPeer = nullptr;
+    else
+        TakeFocus(frOther);
+}
+
+void MemoryPeer::TakeFocus(TFocusReason reason)
+{
+    MemoryWindow* window = Window();
+    const bool hadIt = window->FocusedPeer == this;
+    window->FocusedPeer = this;
+    if (!hadIt && window->DoActive() && CanHoldFocus() && FEvents)
+        FEvents->FocusIn(reason);
+}
+
+void MemoryPeer::FocusMayBeLost()
+{
+    MemoryWindow* window = Window();
+    if (!window || !window->FocusedPeer || window->FocusedPeer->CanHoldFocus())
+        return;
+    // As a toolkit does, the focus moves on by itself in the active window: the front walks.
+    if (window->DoActive() && window->FormEvents())
+        window->FormEvents()->FocusWalked(true);
+    if (Desktop().Exists(window) && window->FocusedPeer && !window->FocusedPeer->CanHoldFocus())
+        window->FocusedPeer = nullptr;
+}
+
+String MemoryPeer::DoSelText() const
+{
+    const std::size_t start = std::min(SelStart, Caption.size());
+    return Caption.substr(start, SelLength);
+}
+
+void MemoryPeer::DoSelectAll()
+{
+    Desktop().MaybeFail("SelectAll");
+    SelStart = 0;
+    SelLength = Caption.size();
+}
+
+void MemoryPeer::Select(std::size_t start, std::size_t length)
+{
+    SelStart = std::min(start, Caption.size());
+    SelLength = std::min(length, Caption.size() - SelStart);
+}
+
+TSize MemoryPeer::DoTextExtent(const String& text) const
+{
+    return {CharCount(text) * Desktop().CharWidth, std::abs(Font.Height) + 2};
+}
+
+void MemoryPeer::Click()
+{
+    if (Desktop().BoxOpen() || !OnScreen())
+        return;
+    for (const MemoryPeer* p = this; p; p = p->Parent)
+        if (!p->IsEnabled)
+            return;
+    MemoryWindow* window = Window();
+    if (!window)
+        return;
+    Desktop().ActivateWindow(window);  // a click activates its window
+    if (!Desktop().Exists(this))
+        return;
+    if (Kind == mkEdit || Kind == mkBitBtn) {
+        TakeFocus(frMouse);
+        if (Kind == mkEdit) {  // the caret goes where the click was
+            SelStart = Caption.size();
+            SelLength = 0;
+        }
+    }
+    if ((Kind == mkBitBtn || Kind == mkSpeedButton) && FEvents)
+        FEvents->Clicked();
+}
+
+void MemoryPeer::FocusArrives(TFocusReason reason)
+{
+    if (MemoryWindow* window = Window())
+        window->FocusedPeer = Kind == mkWindow ? nullptr : this;
+    if (FEvents)
+        FEvents->FocusIn(reason);
+}
+
+const MemoryPicture& MemoryPeer::Paint()
+{
+    MemoryPicture picture;
+    MemoryCanvas canvas(picture);
+    ++Paints;
+    PaintPending = false;
+    if (FEvents)
+        FEvents->PaintRequested(canvas);
+    LastPaint = std::move(picture);
+    return LastPaint;
+}
+
+void MemoryPeer::PaintWithChildren()
+{
+    Paint();
+    const std::vector<MemoryPeer*> children = FChildren;
+    for (MemoryPeer* child : children)
+        if (Desktop().Exists(child) && child->IsVisible)
+            child->PaintWithChildren();
+}
+
+void MemoryPeer::AskPaintWithChildren()
+{
+    PaintPending = true;
+    for (MemoryPeer* child : FChildren)
+        child->AskPaintWithChildren();
+}
+
+void MemoryPeer::Resize(int width, int height)
+{
+    DoSetBounds(Bounds(Rect.Left, Rect.Top, width, height));
+}
+
+void MemoryPeer::ChangeMetrics()
+{
+    if (FEvents)
+        FEvents->MetricsChanged();
+}
+
+void MemoryPeer::NativeKey(TKey key)
+{
+    NativeKeys.push_back(key);
+    // A push button clicks on Space by itself.
+    if (Kind == mkBitBtn && key == vkSpace && IsEnabled && FEvents)
+        FEvents->Clicked();
+}
+
+// ---- MemoryWindow ------------------------------------------------------------------------------
+
+MemoryWindow::MemoryWindow(TFormEvents& events) : MemoryPeer(mkWindow, events, nullptr), FFormEvents(&events) {}
+
+MemoryWindow::~MemoryWindow()
+{
+    Desktop().WindowGone(this, true);
+}
+
+bool MemoryWindow::DoActive() const
+{
+    return Desktop().ActiveWindow() == this;
+}
+
+void MemoryWindow::DoDetach()
+{
+    FFormEvents = nullptr;
+    MemoryPeer::DoDetach();
+}
+
+void MemoryWindow::DoSetWindowStyle(TFormBorderStyle border, TFormStyle style, bool mainWindow)
+{
+    Border = border;
+    Style = style;
+    MainWindow = mainWindow;
+    StayOnTop = style == fsStayOnTop;
+    ++WindowStyles;
+}
+
+void MemoryWindow::DoSetClientSize(int width, int height)
+{
+    FixedSize = true;
+    DoSetBounds(Bounds(Rect.Left, Rect.Top, width, height));
+}
+
+void MemoryWindow::DoShow(bool activate)
+{
+    Shows.push_back(activate);
+    DoSetVisible(true);
+    if (activate)
+        DoActivate();
+}
+
+void MemoryWindow::DoClose()
+{
+    ++Closes;
+    DoSetVisible(false);
+    if (FFormEvents)
+        FFormEvents->Closed();
+}
+
+TFormEvents* MemoryWindow::FormEvents() const
+{
+    return FFormEvents;
+}
+
+void MemoryWindow::CloseFromTitleBar()
+{
+    DoClose();
+}
+
+void MemoryWindow::DoActivate()
+{
+    ++ActivationRequests;
+    Desktop().ActivateWindow(this);
+}
+
+TControlEvents* MemoryWindow::DoFocusedControl() const
+{
+    return FocusedPeer ? FocusedPeer->FEvents : nullptr;
+}
+
+void MemoryWindow::DoPaintNow()
+{
+    if (IsVisible)
+        PaintWithChildren();
 }

@@ -15,21 +15,21 @@ public:
     {
     }
 
-    void Detach() override { State::Detach(); }
+    void Detach() override { State::DoDetach(); }
     void SetName(const String& name) override { this->Name = name; }
     TRect BoundsRect() const override { return this->Rect; }
-    void SetBounds(const TRect& bounds) override { State::SetBounds(bounds); }
+    void SetBounds(const TRect& bounds) override { State::DoSetBounds(bounds); }
     bool Visible() const override { return this->IsVisible; }
-    void SetVisible(bool visible) override { State::SetVisible(visible); }
-    void SetEnabled(bool enabled) override { State::SetEnabled(enabled); }
-    void SetFont(const TFontData& font) override { State::SetFont(font); }
-    void SetColor(TColor color) override { State::SetColor(color); }
-    void Invalidate() override { State::Invalidate(); }
+    void SetVisible(bool visible) override { State::DoSetVisible(visible); }
+    void SetEnabled(bool enabled) override { State::DoSetEnabled(enabled); }
+    void SetFont(const TFontData& font) override { State::DoSetFont(font); }
+    void SetColor(TColor color) override { State::DoSetColor(color); }
+    void Invalidate() override { State::DoInvalidate(); }
     void SetAccessibleName(const String& name) override { this->AccessibleName = name; }
     String Text() const override { return this->Caption; }
-    void SetText(const String& text) override { State::SetText(text); }
+    void SetText(const String& text) override { State::DoSetText(text); }
     void SetAnnouncesText(bool announces) override { this->AnnouncesText = announces; }
-    void AnnounceText(const String& text) override { State::AnnounceText(text); }
+    void AnnounceText(const String& text) override { State::DoAnnounceText(text); }
 };
 
 template <class Peer, class State = MemoryPeer>
@@ -37,8 +37,8 @@ class MemoryWinControl : public MemoryControl<Peer, State> {
 public:
     using MemoryControl<Peer, State>::MemoryControl;
 
-    bool Focused() const override { return State::Focused(); }
-    void SetFocus() override { State::SetFocus(); }
+    bool Focused() const override { return State::DoFocused(); }
+    void SetFocus() override { State::DoSetFocus(); }
     void SetTabStop(bool tabStop) override { this->TabStop = tabStop; }
 };
 
@@ -47,15 +47,15 @@ public:
     using MemoryControl::MemoryControl;
 
     void SetAlignment(TAlignment alignment) override { Alignment = alignment; }
-    TSize TextExtent(const String& text) const override { return MemoryPeer::TextExtent(text); }
+    TSize TextExtent(const String& text) const override { return MemoryPeer::DoTextExtent(text); }
 };
 
 class MemoryEdit : public MemoryWinControl<TEditPeer> {
 public:
     using MemoryWinControl::MemoryWinControl;
 
-    String SelText() const override { return MemoryPeer::SelText(); }
-    void SelectAll() override { MemoryPeer::SelectAll(); }
+    String SelText() const override { return MemoryPeer::DoSelText(); }
+    void SelectAll() override { MemoryPeer::DoSelectAll(); }
 };
 
 class MemoryBitBtn : public MemoryWinControl<TBitBtnPeer> {
@@ -78,16 +78,36 @@ public:
 
     void SetWindowStyle(TFormBorderStyle border, TFormStyle style, bool mainWindow) override
     {
-        MemoryWindow::SetWindowStyle(border, style, mainWindow);
+        MemoryWindow::DoSetWindowStyle(border, style, mainWindow);
     }
-    void SetClientSize(int width, int height) override { MemoryWindow::SetClientSize(width, height); }
+    void SetClientSize(int width, int height) override { MemoryWindow::DoSetClientSize(width, height); }
     void SetStayOnTop(bool onTop) override { StayOnTop = onTop; }
-    void Show(bool activate) override { MemoryWindow::Show(activate); }
-    void Close() override { MemoryWindow::Close(); }
-    bool Active() const override { return MemoryWindow::Active(); }
-    void Activate() override { MemoryWindow::Activate(); }
-    TControlEvents* FocusedControl() const override { return MemoryWindow::FocusedControl(); }
-    void PaintNow() override { MemoryWindow::PaintNow(); }
+    void Show(bool activate) override { MemoryWindow::DoShow(activate); }
+    void Close() override { MemoryWindow::DoClose(); }
+    bool Active() const override { return MemoryWindow::DoActive(); }
+    void Activate() override { MemoryWindow::DoActivate(); }
+    TControlEvents* FocusedControl() const override { return MemoryWindow::DoFocusedControl(); }
+    void PaintNow() override { MemoryWindow::DoPaintNow(); }
+};
+
+class MemoryTimerPeer : public TTimerPeer, public MemoryTimer {
+public:
+    using MemoryTimer::MemoryTimer;
+
+    bool Start(int interval) override { return DoStart(interval); }
+    void Stop() override { DoStop(); }
+};
+
+class MemoryApplicationPeer : public TApplicationPeer, public MemoryApplication {
+public:
+    using MemoryApplication::MemoryApplication;
+
+    void Initialize() override { ++Initializations; }
+    void SetTitle(const String& title) override { Title = title; }
+    void ShowIcon() override { ++IconShows; }
+    void Run() override { DoRun(); }
+    void Terminate() override { DoTerminate(); }
+    void Post(std::function<void()> call) override { DoPost(std::move(call)); }
 };
 
 } // namespace
@@ -139,10 +159,10 @@ std::unique_ptr<TControlPeer> CreateImagePeer(TControlEvents& events, TControlPe
 
 std::unique_ptr<TTimerPeer> CreateTimerPeer(TTimerEvents& events)
 {
-    return std::make_unique<MemoryTimer>(events);
+    return std::make_unique<MemoryTimerPeer>(events);
 }
 
 std::unique_ptr<TApplicationPeer> CreateApplicationPeer(TApplicationEvents& events, const std::vector<String>& arguments)
 {
-    return std::make_unique<MemoryApplication>(events, arguments);
+    return std::make_unique<MemoryApplicationPeer>(events, arguments);
 }

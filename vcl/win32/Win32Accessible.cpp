@@ -2,6 +2,8 @@
 // (see Win32Accessible.h). oleacc and oleaut32 are loaded only when a screen reader asks, so
 // the program imports no more than Windows' base DLLs.
 #include "Win32Accessible.h"
+#include "Win32Text.h"
+#include "Win32Window.h"
 
 #include <oleacc.h>
 
@@ -46,7 +48,7 @@ bool IsSelf(const VARIANT& child)
 Win32Window* PeerOf(HWND window)
 {
     Win32Window* peer = Win32Window::FromHandle(window);
-    return peer && peer->Control() ? peer : nullptr;
+    return peer && peer->Events() ? peer : nullptr;
 }
 
 // The peer's facts, read at each question: the window may have changed, or gone.

@@ -1,9 +1,10 @@
 #pragma once
 // What screen readers read through Windows' accessibility interface (MSAA): each window of
 // ours answers WM_GETOBJECT with the system's own accessible object for its class, with the
-// name, role and value our peer gives it in place of the system's guesses.
+// name, role and value its peer gives (Win32Window::AccessibleFacts) in place of the
+// system's guesses.
 
-#include "Win32Peer.h"
+#include <windows.h>
 
 // The answer to WM_GETOBJECT for the window's client area; false when there is none of ours
 // to give (not the client area, or no accessibility library), so the system answers.

@@ -1,7 +1,9 @@
 // The application's peer: the hidden owner window, the message loop, calls posted for
 // later and the show command the program was started with.
-#include "Win32Forms.h"
+#include "Win32Application.h"
+#include "Win32Dpi.h"
 #include "Win32StartupMarks.h"
+#include "Win32Text.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,62 +21,11 @@ constexpr UINT WM_CALBIREX_CALL = WM_APP + 1;
 class Win32Application;
 Win32Application* theApplication = nullptr;
 
-// Shows the main window that a minimised start kept hidden, once the user restores the program.
-void ShowPendingMainWindow();
-
-// The application object the peer was made for; null before the peer is there and once it has gone.
-TApplication* FrontApplication();
-
-// The hidden owner window's messages: calls posted for later, activation of the program,
-// and the taskbar button's Close and Restore. The front guards its own entry points;
-// nothing leaves this procedure.
-LRESULT CALLBACK OwnerWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) noexcept
-{
-    if (message == WM_CALBIREX_CALL) {
-        const std::unique_ptr<std::function<void()>> call(reinterpret_cast<std::function<void()>*>(lParam));
-        (*call)();
-        return 0;
-    }
-    bool handled = false;
-    if (TApplication* application = FrontApplication()) {
-        switch (message) {
-        case WM_ACTIVATEAPP:
-            application->ActiveChanged(wParam != 0);
-            break;
-        case WM_CLOSE:
-            // Closing the taskbar button closes the main window, which ends the program.
-            if (TForm* main = application->MainForm()) {
-                main->Close();
-                handled = true;
-            }
-            break;
-        case WM_ACTIVATE:
-            // The taskbar button activates the program: the main window takes the activation.
-            if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam)) {
-                TForm* main = application->MainForm();
-                if (auto* form = main ? dynamic_cast<TFormPeer*>(main->Peer()) : nullptr; form && main->Visible()) {
-                    form->Activate();
-                    handled = true;
-                }
-            }
-            break;
-        case WM_SYSCOMMAND:
-            if ((wParam & 0xFFF0) == SC_RESTORE) {
-                DefWindowProcW(handle, message, wParam, lParam);
-                ShowPendingMainWindow();
-                handled = true;
-            }
-            break;
-        default:
-            break;
-        }
-    }
-    return handled ? 0 : DefWindowProcW(handle, message, wParam, lParam);
-}
+LRESULT CALLBACK OwnerWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
 
 class Win32Application : public TApplicationPeer {
 public:
-    explicit Win32Application(TApplication& front) : FFront(front)
+    explicit Win32Application(TApplicationEvents& events) : FEvents(events)
     {
         StartupMark("program entered");
         WNDCLASSEXW windowClass{};
@@ -99,6 +50,7 @@ public:
             std::exit(1);
         }
         StartupMark("owner window created");
+        // From here on the owner window's messages are reported.
         theApplication = this;
     }
 
@@ -114,13 +66,15 @@ public:
     }
 
     HWND Window() const { return FWindow; }
-    TApplication& ApplicationObject() const { return FFront; }
+    TApplicationEvents& Events() const { return FEvents; }
 
-    // The icon of the taskbar button and of Alt+Tab is the owner window's class icon: the
-    // system takes it from there, so it is not given to the window a second time.
     void Initialize() override {}
 
     void SetTitle(const String& title) override { SetWindowTextW(FWindow, Widen(title).c_str()); }
+
+    // The icon of the taskbar button and of Alt+Tab is the owner window's class icon from the
+    // start: the system takes it from there, so it is not given to the windows a second time.
+    void ShowIcon() override {}
 
     void Run() override
     {
@@ -140,10 +94,10 @@ public:
             delete posted;
     }
 
-    int MainWindowShowCommand()
+    int MainWindowShowCommand(TFormPeer& window)
     {
         if (FMainShown) {
-            FPending = false;
+            FPendingMain = nullptr;
             return SW_SHOW;
         }
         FMainShown = true;
@@ -157,41 +111,73 @@ public:
         GetStartupInfoW(&start);
         const int command = (start.dwFlags & STARTF_USESHOWWINDOW) ? start.wShowWindow : SW_SHOWNORMAL;
         if (command == SW_SHOWMINNOACTIVE || command == SW_SHOWMINIMIZED || command == SW_MINIMIZE) {
-            FPending = true;
+            FPendingMain = &window;
             ShowWindow(FWindow, SW_SHOWMINNOACTIVE);
             return 0;
         }
         return command == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOW;
     }
 
-    bool Pending() const { return FPending; }
+    void ForgetMainWindow(const TFormPeer& window)
+    {
+        if (FPendingMain == &window)
+            FPendingMain = nullptr;
+    }
+
+    // The user restored the program: the main window a minimised start kept hidden is shown.
+    void ShowPendingMainWindow()
+    {
+        if (FPendingMain)
+            FPendingMain->Show(true);
+    }
 
 private:
-    TApplication& FFront;
+    TApplicationEvents& FEvents;
     HWND FWindow = nullptr;
-    bool FMainShown = false;  // the main window's first show is over
-    bool FPending = false;    // the main window, kept hidden by a minimised start
+    bool FMainShown = false;            // the main window's first show is over
+    TFormPeer* FPendingMain = nullptr;  // the main window, kept hidden by a minimised start
 };
 
-TApplication* FrontApplication()
+// The hidden owner window's messages: calls posted for later, activation of the program,
+// and the taskbar button's Close and Restore. The front guards its own events; nothing
+// leaves this procedure.
+LRESULT CALLBACK OwnerWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) noexcept
 {
-    return theApplication ? &theApplication->ApplicationObject() : nullptr;
-}
-
-void ShowPendingMainWindow()
-{
-    if (!theApplication || !theApplication->Pending() || !FrontApplication()->MainForm())
-        return;
-    if (auto* form = dynamic_cast<Win32Form*>(Win32Window::Of(FrontApplication()->MainForm())))
-        form->Show(true);
+    if (message == WM_CALBIREX_CALL) {
+        const std::unique_ptr<std::function<void()>> call(reinterpret_cast<std::function<void()>*>(lParam));
+        (*call)();
+        return 0;
+    }
+    bool handled = false;
+    if (theApplication) {
+        switch (message) {
+        case WM_ACTIVATEAPP:
+            theApplication->Events().ActiveChanged(wParam != 0);
+            break;
+        case WM_CLOSE:
+            // Closing the taskbar button: the front closes the main window, which ends the program.
+            handled = theApplication->Events().CloseRequested();
+            break;
+        case WM_ACTIVATE:
+            // The taskbar button activates the program: the front hands the activation on.
+            if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam))
+                handled = theApplication->Events().ActivateRequested();
+            break;
+        case WM_SYSCOMMAND:
+            if ((wParam & 0xFFF0) == SC_RESTORE) {
+                DefWindowProcW(handle, message, wParam, lParam);
+                theApplication->ShowPendingMainWindow();
+                handled = true;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return handled ? 0 : DefWindowProcW(handle, message, wParam, lParam);
 }
 
 } // namespace
-
-int MainWindowShowCommand()
-{
-    return theApplication ? theApplication->MainWindowShowCommand() : SW_SHOW;
-}
 
 HINSTANCE Instance()
 {
@@ -201,6 +187,17 @@ HINSTANCE Instance()
 HWND OwnerWindow()
 {
     return theApplication ? theApplication->Window() : nullptr;
+}
+
+int MainWindowShowCommand(TFormPeer& window)
+{
+    return theApplication ? theApplication->MainWindowShowCommand(window) : SW_SHOW;
+}
+
+void ForgetMainWindow(const TFormPeer& window)
+{
+    if (theApplication)
+        theApplication->ForgetMainWindow(window);
 }
 
 std::optional<TRect> ScreenRect(bool wholeDesktop)
@@ -216,7 +213,7 @@ std::optional<TRect> ScreenRect(bool wholeDesktop)
     return ToLogical(r, SystemDpi());
 }
 
-std::unique_ptr<TApplicationPeer> CreateApplicationPeer(TApplication& application, const std::vector<String>&)
+std::unique_ptr<TApplicationPeer> CreateApplicationPeer(TApplicationEvents& events, const std::vector<String>&)
 {
-    return std::make_unique<Win32Application>(application);
+    return std::make_unique<Win32Application>(events);
 }

@@ -1,6 +1,8 @@
 // UI Automation: the live region of a panel (see Win32Automation.h). The provider
 // reads the window's peer at each question, as the MSAA object does, so both tell the same.
 #include "Win32Automation.h"
+#include "Win32Text.h"
+#include "Win32Window.h"
 
 #include <uiautomationcore.h>
 
@@ -173,7 +175,7 @@ private:
     const Win32Window* Peer() const
     {
         const Win32Window* peer = FWindow ? Win32Window::FromHandle(FWindow) : nullptr;
-        return peer && peer->Control() ? peer : nullptr;
+        return peer && peer->Events() ? peer : nullptr;
     }
 
     HWND FWindow;

@@ -3,8 +3,9 @@
 // announce when its caption changes. uiautomationcore.dll is loaded at the first need and
 // every function of it is looked up then, so the program starts where it is missing.
 
-#include "Win32Peer.h"
+#include "../backend/Peers.h"
 
+#include <windows.h>
 #include <ole2.h>
 
 struct IRawElementProviderSimple;

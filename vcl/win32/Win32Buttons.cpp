@@ -1,6 +1,7 @@
 // The peers of the buttons with glyphs: an owner-drawn BUTTON for TBitBtn, a window of
 // our own that never takes the focus for TSpeedButton.
-#include "Win32Forms.h"
+#include "Win32Control.h"
+#include "Win32Graphics.h"
 
 #include <oleacc.h>
 
@@ -10,12 +11,12 @@ constexpr int glyphSpacing = 4;  // between a TBitBtn's glyph and its caption
 
 // The glyph and the caption side by side, centred together in r (device pixels of the
 // dpi); shifted by one logical pixel right and down while the button is pressed.
-void DrawContent(HDC dc, RECT r, const Win32Glyph& glyph, const std::wstring& caption, const TControl& control,
+void DrawContent(HDC dc, RECT r, const Win32Glyph& glyph, const std::wstring& caption, const TFontData& font,
                  bool pressed, bool disabled, UINT dpi)
 {
     if (pressed)
         OffsetRect(&r, ToDevice(1, dpi), ToDevice(1, dpi));
-    const HGDIOBJ oldFont = SelectObject(dc, FontOf(*control.Font(), dpi));
+    const HGDIOBJ oldFont = SelectObject(dc, FontOf(font, dpi));
     SIZE text{};
     if (!caption.empty())
         GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &text);
@@ -25,12 +26,12 @@ void DrawContent(HDC dc, RECT r, const Win32Glyph& glyph, const std::wstring& ca
     int x = r.left + (r.right - r.left - (glyphWidth + gap + text.cx)) / 2;
     if (!glyph.Empty()) {
         glyph.Draw(dc, x, r.top + (r.bottom - r.top - glyphWidth) / 2, disabled, factor, PaintedRGB(clBtnFace),
-                   PaintedRGB(control.Font()->Color()));
+                   PaintedRGB(font.Color));
         x += glyphWidth + gap;
     }
     if (!caption.empty()) {
         SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, PaintedColor(disabled ? clGrayText : control.Font()->Color()));
+        SetTextColor(dc, PaintedColor(disabled ? clGrayText : font.Color));
         RECT box{x, r.top, x + text.cx, r.bottom};
         DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &box,
                   DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_NOCLIP);
@@ -70,13 +71,17 @@ public:
     }
 
 protected:
-    // The front's click of the button.
-    virtual void Click() = 0;
+    // The user clicked the button: the front hears of it.
+    void Click()
+    {
+        if (this->FEvents)
+            this->FEvents->Clicked();
+    }
 
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if (message == WM_CALBIREX_PRESS) {
-            if (this->FControl && Clickable())
+            if (Clickable())
                 Click();
             return 0;
         }
@@ -102,7 +107,7 @@ protected:
 // rectangle while it has the focus, the glyph and the caption.
 class Win32BitBtn : public Win32GlyphButton<Win32WinControl<TBitBtnPeer>> {
 public:
-    Win32BitBtn(TBitBtn& button, const TControl& parent) : Win32GlyphButton(button)
+    Win32BitBtn(TControlEvents& events, TControlPeer& parent) : Win32GlyphButton(events)
     {
         Create(L"BUTTON", WS_CHILD | BS_OWNERDRAW, 0, ParentHandle(parent));
     }
@@ -120,13 +125,10 @@ protected:
         return Win32GlyphButton::HandleMessage(message, wParam, lParam);
     }
 
-    void Click() override { static_cast<TBitBtn*>(FControl)->Click(); }
-
     bool Reflected(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override
     {
         if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
-            if (FControl)
-                static_cast<TBitBtn*>(FControl)->Click();
+            Click();
             result = 0;
             return true;
         }
@@ -141,7 +143,7 @@ protected:
 private:
     void Draw(const DRAWITEMSTRUCT& item) const
     {
-        if (!FControl)
+        if (!FEvents)
             return;
         const HDC dc = item.hDC;
         RECT r = item.rcItem;
@@ -157,7 +159,7 @@ private:
         if (pressed)
             FrameRect(dc, &r, BrushOf(clBtnShadow));
         const UINT dpi = Dpi();
-        DrawContent(dc, r, FGlyph, Widen(Text()), *FControl, pressed, disabled, dpi);
+        DrawContent(dc, r, FGlyph, Widen(Text()), FFont, pressed, disabled, dpi);
         if (focused) {
             RECT focus = r;
             InflateRect(&focus, -ToDevice(3, dpi), -ToDevice(3, dpi));
@@ -170,7 +172,7 @@ private:
 // clicked when the mouse is let go over it.
 class Win32SpeedButton : public Win32GlyphButton<Win32Control<TSpeedButtonPeer>> {
 public:
-    Win32SpeedButton(TSpeedButton& button, const TControl& parent) : Win32GlyphButton(button)
+    Win32SpeedButton(TControlEvents& events, TControlPeer& parent) : Win32GlyphButton(events)
     {
         Create(ControlClass, WS_CHILD, 0, ParentHandle(parent));
     }
@@ -196,8 +198,8 @@ protected:
                 ReleaseCapture();
                 SetPressed(false);
                 UpdateWindow(FHandle);
-                if (click && FControl)
-                    static_cast<TSpeedButton*>(FControl)->Click();
+                if (click)
+                    Click();
             }
             return 0;
         case WM_CAPTURECHANGED:
@@ -214,8 +216,6 @@ protected:
         }
         return Win32GlyphButton::HandleMessage(message, wParam, lParam);
     }
-
-    void Click() override { static_cast<TSpeedButton*>(FControl)->Click(); }
 
 private:
     bool Inside(LPARAM lParam) const
@@ -242,8 +242,8 @@ private:
         GetClientRect(FHandle, &r);
         FillRect(dc, &r, BrushOf(clBtnFace));
         DrawEdge(dc, &r, FPressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
-        if (FControl)
-            DrawContent(dc, r, FGlyph, L"", *FControl, FPressed, !IsWindowEnabled(FHandle), Dpi());
+        if (FEvents)
+            DrawContent(dc, r, FGlyph, L"", FFont, FPressed, !IsWindowEnabled(FHandle), Dpi());
         EndPaint(FHandle, &ps);
     }
 
@@ -253,12 +253,12 @@ private:
 
 } // namespace
 
-std::unique_ptr<TBitBtnPeer> CreateBitBtnPeer(TBitBtn& button, TControl& parent)
+std::unique_ptr<TBitBtnPeer> CreateBitBtnPeer(TControlEvents& events, TControlPeer& parent)
 {
-    return std::make_unique<Win32BitBtn>(button, parent);
+    return std::make_unique<Win32BitBtn>(events, parent);
 }
 
-std::unique_ptr<TSpeedButtonPeer> CreateSpeedButtonPeer(TSpeedButton& button, TControl& parent)
+std::unique_ptr<TSpeedButtonPeer> CreateSpeedButtonPeer(TControlEvents& events, TControlPeer& parent)
 {
-    return std::make_unique<Win32SpeedButton>(button, parent);
+    return std::make_unique<Win32SpeedButton>(events, parent);
 }

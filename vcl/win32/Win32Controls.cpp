@@ -1,7 +1,8 @@
 // The peers of labels, edit fields, panels and pictures, and the timer.
-#include "Win32Accessible.h"
 #include "Win32Automation.h"
-#include "Win32Forms.h"
+#include "Win32Control.h"
+#include "Win32FocusReason.h"
+#include "Win32Graphics.h"
 
 #include <oleacc.h>
 
@@ -10,19 +11,27 @@
 
 namespace {
 
-// A STATIC control: one line, no & prefixes, on the label's Color.
+// A STATIC control: one line, no & prefixes, on the label's colour. A new font, or a new
+// dpi, changes the size of its text: the front measures it again (MetricsChanged).
 class Win32Label : public Win32Control<TLabelPeer> {
 public:
-    Win32Label(TLabel& label, const TControl& parent) : Win32Control(label)
+    Win32Label(TControlEvents& events, TControlPeer& parent) : Win32Control(events)
     {
         Create(L"STATIC", WS_CHILD | SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0, ParentHandle(parent));
     }
 
-    void FontChanged() override
+    void SetFont(const TFontData& font) override
     {
-        Win32Control::FontChanged();
-        if (FControl)
-            static_cast<TLabel*>(FControl)->AdjustBounds();
+        Win32Control::SetFont(font);
+        if (FEvents)
+            FEvents->MetricsChanged();
+    }
+
+    void Rescaled() override
+    {
+        Win32Control::Rescaled();
+        if (FEvents)
+            FEvents->MetricsChanged();
     }
 
     void SetAlignment(TAlignment alignment) override
@@ -45,11 +54,9 @@ public:
 
     TSize TextExtent(const String& text) const override
     {
-        if (!FControl)
-            return {};
         const HDC dc = GetDC(FHandle);
         const UINT dpi = Dpi();
-        const HGDIOBJ old = SelectObject(dc, FontOf(*FControl->Font(), dpi));
+        const HGDIOBJ old = SelectObject(dc, FontOf(FFont, dpi));
         const std::wstring wide = Widen(text);
         SIZE size{};
         GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
@@ -63,12 +70,12 @@ public:
 protected:
     bool Reflected(UINT message, WPARAM wParam, LPARAM, LRESULT& result) override
     {
-        if (message != WM_CTLCOLORSTATIC || !FControl)
+        if (message != WM_CTLCOLORSTATIC)
             return false;
         const auto dc = reinterpret_cast<HDC>(wParam);
-        SetTextColor(dc, PaintedColor(FControl->Font()->Color()));
-        SetBkColor(dc, PaintedColor(FControl->Color()));
-        result = reinterpret_cast<LRESULT>(BrushOf(FControl->Color()));
+        SetTextColor(dc, PaintedColor(FFont.Color));
+        SetBkColor(dc, PaintedColor(FColor));
+        result = reinterpret_cast<LRESULT>(BrushOf(FColor));
         return true;
     }
 };
@@ -76,7 +83,7 @@ protected:
 // An EDIT control. It tells the front how it got the focus; the front selects.
 class Win32Edit : public Win32WinControl<TEditPeer> {
 public:
-    Win32Edit(TEdit& edit, const TControl& parent) : Win32WinControl(edit)
+    Win32Edit(TControlEvents& events, TControlPeer& parent) : Win32WinControl(events)
     {
         Create(L"EDIT", WS_CHILD | ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, ParentHandle(parent));
         SendMessageW(FHandle, EM_SETLIMITTEXT, 0, 0);  // a paste of any length is taken whole
@@ -117,8 +124,8 @@ protected:
         }
         case WM_SETFOCUS: {
             const LRESULT result = Win32Control::HandleMessage(message, wParam, lParam);
-            if (FControl)
-                static_cast<TEdit*>(FControl)->FocusIn(CurrentFocusReason());
+            if (FEvents)
+                FEvents->FocusIn(CurrentFocusReason());
             return result;
         }
         case WM_CHAR:
@@ -134,10 +141,10 @@ protected:
 
     bool Reflected(UINT message, WPARAM wParam, LPARAM, LRESULT& result) override
     {
-        if ((message != WM_CTLCOLOREDIT && message != WM_CTLCOLORSTATIC) || !FControl)
+        if (message != WM_CTLCOLOREDIT && message != WM_CTLCOLORSTATIC)
             return false;
         const auto dc = reinterpret_cast<HDC>(wParam);
-        SetTextColor(dc, PaintedColor(FControl->Font()->Color()));
+        SetTextColor(dc, PaintedColor(FFont.Color));
         SetBkColor(dc, PaintedColor(clWindow));
         result = reinterpret_cast<LRESULT>(BrushOf(clWindow));
         return true;
@@ -151,7 +158,7 @@ protected:
 template <class Base>
 class Win32Painted : public Base {
 public:
-    Win32Painted(TControl& control, const TControl& parent, long role) : Base(control), FRole(role)
+    Win32Painted(TControlEvents& events, TControlPeer& parent, long role) : Base(events), FRole(role)
     {
         this->Create(ControlClass, WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, ParentHandle(parent));
     }
@@ -205,16 +212,9 @@ protected:
             if (FLiveRegion)
                 FLiveRegion->WindowGone();
             break;
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            const HDC dc = BeginPaint(this->FHandle, &ps);
-            if (this->FControl) {
-                Win32Canvas canvas(dc, *this->FControl, this->Dpi());
-                this->FControl->PaintRequested(canvas);
-            }
-            EndPaint(this->FHandle, &ps);
+        case WM_PAINT:
+            this->PaintByFront();
             return 0;
-        }
         default:
             break;
         }
@@ -230,7 +230,7 @@ private:
 // A thread timer: SetTimer with a timer procedure, found again by its id.
 class Win32Timer : public TTimerPeer {
 public:
-    explicit Win32Timer(TTimer& timer) : FTimer(timer) {}
+    explicit Win32Timer(TTimerEvents& events) : FEvents(events) {}
     ~Win32Timer() override { Stop(); }
 
     bool Start(int interval) override
@@ -264,36 +264,36 @@ private:
     {
         const auto found = Timers().find(id);
         if (found != Timers().end())
-            found->second->FTimer.Timer();
+            found->second->FEvents.Timer();
     }
 
-    TTimer& FTimer;
+    TTimerEvents& FEvents;
     UINT_PTR FId = 0;
 };
 
 } // namespace
 
-std::unique_ptr<TLabelPeer> CreateLabelPeer(TLabel& label, TControl& parent)
+std::unique_ptr<TLabelPeer> CreateLabelPeer(TControlEvents& events, TControlPeer& parent)
 {
-    return std::make_unique<Win32Label>(label, parent);
+    return std::make_unique<Win32Label>(events, parent);
 }
 
-std::unique_ptr<TEditPeer> CreateEditPeer(TEdit& edit, TControl& parent)
+std::unique_ptr<TEditPeer> CreateEditPeer(TControlEvents& events, TControlPeer& parent)
 {
-    return std::make_unique<Win32Edit>(edit, parent);
+    return std::make_unique<Win32Edit>(events, parent);
 }
 
-std::unique_ptr<TWinControlPeer> CreatePanelPeer(TPanel& panel, TControl& parent)
+std::unique_ptr<TWinControlPeer> CreatePanelPeer(TControlEvents& events, TControlPeer& parent)
 {
-    return std::make_unique<Win32Painted<Win32WinControl<TWinControlPeer>>>(panel, parent, ROLE_SYSTEM_STATICTEXT);
+    return std::make_unique<Win32Painted<Win32WinControl<TWinControlPeer>>>(events, parent, ROLE_SYSTEM_STATICTEXT);
 }
 
-std::unique_ptr<TControlPeer> CreateImagePeer(TImage& image, TControl& parent)
+std::unique_ptr<TControlPeer> CreateImagePeer(TControlEvents& events, TControlPeer& parent)
 {
-    return std::make_unique<Win32Painted<Win32Control<TControlPeer>>>(image, parent, ROLE_SYSTEM_GRAPHIC);
+    return std::make_unique<Win32Painted<Win32Control<TControlPeer>>>(events, parent, ROLE_SYSTEM_GRAPHIC);
 }
 
-std::unique_ptr<TTimerPeer> CreateTimerPeer(TTimer& timer)
+std::unique_ptr<TTimerPeer> CreateTimerPeer(TTimerEvents& events)
 {
-    return std::make_unique<Win32Timer>(timer);
+    return std::make_unique<Win32Timer>(events);
 }

@@ -2,18 +2,19 @@
 //
 // MessageBox itself decides too little: it sits over its owner, its Yes/No box has no
 // working close box or Esc, and its buttons speak the language of the system. The hook
-// sees the box before it is first drawn: it puts it where the front says, writes the front's
-// captions on the buttons, and subclasses it so that Esc gives the front's answer and
-// the close box (or Alt+F4) closes it without choosing.
+// sees the box before it is first drawn: it puts it where the front says (Place), writes the
+// front's captions on the buttons, and subclasses it so that Esc gives the front's answer
+// (EscapeResult) and the close box (or Alt+F4) closes it without choosing.
 //
-// The box has an owner (the active form, the main form, or the application's hidden
-// window), so that the system leads a user from the blocked owner to its box. A window
-// manager may still minimise the box on its own (under Wine, openbox offers that on every
-// window); a click on a blocked window of the program then brings it back.
-#include "Win32Peer.h"
+// The box has an owner (the front's choice, or else the application's hidden window), so
+// that the system leads a user from the blocked owner to its box. A window manager may still
+// minimise the box on its own (under Wine, openbox offers that on every window); a click on
+// a blocked window of the program then brings it back.
+#include "Win32Application.h"
+#include "Win32Text.h"
+#include "Win32Window.h"
 
-#include "../Forms.h"
-
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -33,6 +34,8 @@ int IdOf(TModalResult result)
         return IDNO;
     case mrOK:
         return IDOK;
+    case mrCancel:
+        return IDCANCEL;
     default:
         return 0;
     }
@@ -89,23 +92,24 @@ LRESULT CALLBACK BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) n
 
 void Prepare(HWND box, const TMessageBox& description) noexcept
 {
-    const std::vector<TMessageButton> buttons = MessageButtons(description.Buttons);
-    for (const TMessageButton& button : buttons)
+    for (const TMessageButton& button : description.Buttons)
         if (const int id = IdOf(button.Result))
             SetDlgItemTextW(box, id, Widen(button.Caption).c_str());
     // The system greys the close box of a box without Cancel; ours closes it.
     EnableMenuItem(GetSystemMenu(box, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_ENABLED);
 
-    // Esc chooses the last button.
-    SetPropW(box, EscapeProperty, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(IdOf(buttons.back().Result))));
+    // Esc chooses the front's answer.
+    SetPropW(box, EscapeProperty, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(IdOf(description.EscapeResult))));
     SetPropW(box, OriginalProcProperty,
              reinterpret_cast<HANDLE>(SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(BoxProc))));
 
     // Where the front puts it, whatever window was active.
-    RECT r{};
-    GetWindowRect(box, &r);
-    const TRect place = MessageBoxBounds({r.right - r.left, r.bottom - r.top});
-    SetWindowPos(box, nullptr, place.Left, place.Top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (description.Place) {
+        RECT r{};
+        GetWindowRect(box, &r);
+        const TRect place = description.Place({r.right - r.left, r.bottom - r.top});
+        SetWindowPos(box, nullptr, place.Left, place.Top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 }
 
 // Shows the box again, active. A box the window manager minimised on its own (openbox
@@ -180,26 +184,24 @@ BOOL CALLBACK Block(HWND window, LPARAM data) noexcept
     return TRUE;
 }
 
-// The owner: the window the box is opened from (the active one), otherwise the main form
-// when it is shown, otherwise the application's hidden window.
-HWND ChooseOwner()
+// The owner: the window of the front's choice (a form's), otherwise the application's hidden window.
+HWND OwnerOf(const TMessageBox& box)
 {
-    if (const HWND active = GetActiveWindow(); active && IsWindowVisible(active))
-        return active;
-    if (Application)
-        if (const Win32Window* main = Win32Window::Of(Application->MainForm()); main && IsWindowVisible(main->Handle()))
-            return main->Handle();
-    return OwnerWindow();
+    const auto* window = dynamic_cast<const Win32Window*>(box.Owner);
+    return window ? window->Handle() : OwnerWindow();
 }
 
 } // namespace
 
 TModalResult RunMessageBox(const TMessageBox& box)
 {
+    // The system's two rows: Yes with No where the box has a Yes, otherwise OK.
+    const bool yesNo = std::any_of(box.Buttons.begin(), box.Buttons.end(),
+                                   [](const TMessageButton& button) { return button.Result == mrYes; });
     UINT type = MB_APPLMODAL | MB_SETFOREGROUND | (box.Type == mtError ? MB_ICONERROR : MB_ICONINFORMATION);
-    type |= box.Buttons == mbxYesNo ? MB_YESNO : MB_OK;
+    type |= yesNo ? MB_YESNO : MB_OK;
 
-    Blocked blocked{ChooseOwner(), {}};
+    Blocked blocked{OwnerOf(box), {}};
     EnumThreadWindows(GetCurrentThreadId(), Block, reinterpret_cast<LPARAM>(&blocked));
     OpenBox open{box, innermost};
     innermost = &open;

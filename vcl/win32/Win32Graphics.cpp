@@ -1,5 +1,8 @@
 // Colours, brushes, fonts, resources, button glyphs and the canvas the front paints on.
-#include "Win32Peer.h"
+#include "Win32Graphics.h"
+#include "Win32Text.h"
+
+#include "../Graphics.h"
 
 #include <algorithm>
 #include <map>
@@ -71,18 +74,18 @@ String OutlineFontFor(const String& name)
 
 } // namespace
 
-HFONT FontOf(const TFont& font, UINT dpi)
+HFONT FontOf(const TFontData& font, UINT dpi)
 {
     static std::map<std::tuple<String, int, bool, UINT>, HFONT> fonts;
-    HFONT& handle = fonts[{font.Name(), font.Height(), font.Bold(), dpi}];
+    HFONT& handle = fonts[{font.Name, font.Height, font.Bold, dpi}];
     if (!handle) {
-        const int height = ToDevice(font.Height(), dpi);
-        handle = MakeFont(font.Name(), height, font.Bold());
+        const int height = ToDevice(font.Height, dpi);
+        handle = MakeFont(font.Name, height, font.Bold);
         // At 96 dpi the classic font keeps its classic look; scaled, a bitmap font would
         // come at its nearest own size, so its outline cousin takes the exact height.
-        if (dpi != LogicalDpi && OutlineFontFor(font.Name()) != font.Name() && IsBitmapFont(handle)) {
+        if (dpi != LogicalDpi && OutlineFontFor(font.Name) != font.Name && IsBitmapFont(handle)) {
             DeleteObject(handle);
-            handle = MakeFont(OutlineFontFor(font.Name()), height, font.Bold());
+            handle = MakeFont(OutlineFontFor(font.Name), height, font.Bold);
         }
     }
     return handle;
@@ -205,114 +208,134 @@ void Win32Glyph::Draw(HDC dc, int x, int y, bool disabled, int factor, TRGB face
 
 // ---- the canvas ----------------------------------------------------------------------
 
-Win32Canvas::Win32Canvas(HDC dc, const TControl& control, UINT dpi)
-    : FDC(dc), FDpi(dpi), FOldFont(SelectObject(dc, FontOf(*control.Font(), dpi)))
-{
-}
+namespace {
 
-Win32Canvas::~Win32Canvas()
-{
-    SelectObject(FDC, FOldFont);
-}
+// The canvas of one paint of a control: its device context, in the control's font. The
+// front paints in 96-dpi pixels; the canvas scales them to the dpi, pictures smoothly.
+class Win32Canvas : public TCanvas {
+public:
+    Win32Canvas(HDC dc, const TFontData& font, UINT dpi)
+        : FDC(dc), FDpi(dpi), FOldFont(SelectObject(dc, FontOf(font, dpi)))
+    {
+    }
 
-void Win32Canvas::FillRect(const TRect& rect, TColor color)
-{
-    const RECT r = ToDevice(rect, FDpi);
-    ::FillRect(FDC, &r, BrushOf(color));
-}
+    ~Win32Canvas() override
+    {
+        SelectObject(FDC, FOldFont);
+    }
 
-int Win32Canvas::TextWidth(const String& text)
-{
-    const std::wstring wide = Widen(text);
-    SIZE size{};
-    GetTextExtentPoint32W(FDC, wide.c_str(), static_cast<int>(wide.size()), &size);
-    return ToLogicalCeil(size.cx, FDpi);
-}
+    void FillRect(const TRect& rect, TColor color) override
+    {
+        const RECT r = ToDevice(rect, FDpi);
+        ::FillRect(FDC, &r, BrushOf(color));
+    }
 
-void Win32Canvas::TextRect(const TRect& clip, const TRect& box, const String& text, TColor color)
-{
-    const std::wstring wide = Widen(text);
-    const int saved = SaveDC(FDC);
-    const RECT c = ToDevice(clip, FDpi);
-    IntersectClipRect(FDC, c.left, c.top, c.right, c.bottom);
-    SetBkMode(FDC, TRANSPARENT);
-    SetTextColor(FDC, PaintedColor(color));
-    RECT r = ToDevice(box, FDpi);
-    DrawTextW(FDC, wide.c_str(), static_cast<int>(wide.size()), &r,
-              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
-    RestoreDC(FDC, saved);
-}
+    int TextWidth(const String& text) override
+    {
+        const std::wstring wide = Widen(text);
+        SIZE size{};
+        GetTextExtentPoint32W(FDC, wide.c_str(), static_cast<int>(wide.size()), &size);
+        return ToLogicalCeil(size.cx, FDpi);
+    }
 
-void Win32Canvas::Draw(int x, int y, const TBitmap& bitmap)
-{
-    StretchDraw(Bounds(x, y, bitmap.Width(), bitmap.Height()), bitmap);
-}
+    void TextRect(const TRect& clip, const TRect& box, const String& text, TColor color) override
+    {
+        const std::wstring wide = Widen(text);
+        const int saved = SaveDC(FDC);
+        const RECT c = ToDevice(clip, FDpi);
+        IntersectClipRect(FDC, c.left, c.top, c.right, c.bottom);
+        SetBkMode(FDC, TRANSPARENT);
+        SetTextColor(FDC, PaintedColor(color));
+        RECT r = ToDevice(box, FDpi);
+        DrawTextW(FDC, wide.c_str(), static_cast<int>(wide.size()), &r,
+                  DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+        RestoreDC(FDC, saved);
+    }
 
-void Win32Canvas::StretchDraw(const TRect& logical, const TBitmap& bitmap)
-{
-    if (bitmap.Empty())
-        return;
-    const RECT device = ToDevice(logical, FDpi);
-    const TRect rect{device.left, device.top, device.right, device.bottom};
-    struct {
-        BITMAPINFOHEADER header;
-        RGBQUAD colours[256];
-    } info{};
-    info.header.biSize = sizeof info.header;
-    info.header.biWidth = bitmap.Width();
-    info.header.biHeight = -bitmap.Height();  // top row first
-    info.header.biPlanes = 1;
-    info.header.biCompression = BI_RGB;
+    void Draw(int x, int y, const TBitmap& bitmap) override
+    {
+        StretchDraw(Bounds(x, y, bitmap.Width(), bitmap.Height()), bitmap);
+    }
 
-    std::vector<unsigned char> bgr;
-    const void* bits = bitmap.ScanLine(0);
-    HPALETTE palette = nullptr;
-    HPALETTE oldPalette = nullptr;
-    if (bitmap.PixelFormat() == pf8bit) {
-        info.header.biBitCount = 8;
-        const std::size_t count = std::min<std::size_t>(bitmap.Palette.size(), 256);
-        info.header.biClrUsed = static_cast<DWORD>(count);
-        for (std::size_t i = 0; i < count; ++i)
-            info.colours[i] = {BYTE(bitmap.Palette[i]), BYTE(bitmap.Palette[i] >> 8), BYTE(bitmap.Palette[i] >> 16), 0};
-        if (GetDeviceCaps(FDC, RASTERCAPS) & RC_PALETTE) {
-            // On a palette display the picture's 236 colours are realised beside the 20 reserved ones.
-            std::vector<BYTE> buffer(sizeof(LOGPALETTE) + count * sizeof(PALETTEENTRY));
-            auto* logical = reinterpret_cast<LOGPALETTE*>(buffer.data());
-            logical->palVersion = 0x300;
-            logical->palNumEntries = static_cast<WORD>(count);
+    void StretchDraw(const TRect& logical, const TBitmap& bitmap) override
+    {
+        if (bitmap.Empty())
+            return;
+        const RECT device = ToDevice(logical, FDpi);
+        const TRect rect{device.left, device.top, device.right, device.bottom};
+        struct {
+            BITMAPINFOHEADER header;
+            RGBQUAD colours[256];
+        } info{};
+        info.header.biSize = sizeof info.header;
+        info.header.biWidth = bitmap.Width();
+        info.header.biHeight = -bitmap.Height();  // top row first
+        info.header.biPlanes = 1;
+        info.header.biCompression = BI_RGB;
+
+        std::vector<unsigned char> bgr;
+        const void* bits = bitmap.ScanLine(0);
+        HPALETTE palette = nullptr;
+        HPALETTE oldPalette = nullptr;
+        if (bitmap.PixelFormat() == pf8bit) {
+            info.header.biBitCount = 8;
+            const std::size_t count = std::min<std::size_t>(bitmap.Palette.size(), 256);
+            info.header.biClrUsed = static_cast<DWORD>(count);
             for (std::size_t i = 0; i < count; ++i)
-                logical->palPalEntry[i] = {info.colours[i].rgbRed, info.colours[i].rgbGreen, info.colours[i].rgbBlue, 0};
-            palette = CreatePalette(logical);
-            oldPalette = SelectPalette(FDC, palette, FALSE);
-            RealizePalette(FDC);
+                info.colours[i] = {BYTE(bitmap.Palette[i]), BYTE(bitmap.Palette[i] >> 8), BYTE(bitmap.Palette[i] >> 16), 0};
+            if (GetDeviceCaps(FDC, RASTERCAPS) & RC_PALETTE) {
+                // On a palette display the picture's 236 colours are realised beside the 20 reserved ones.
+                std::vector<BYTE> buffer(sizeof(LOGPALETTE) + count * sizeof(PALETTEENTRY));
+                auto* logical = reinterpret_cast<LOGPALETTE*>(buffer.data());
+                logical->palVersion = 0x300;
+                logical->palNumEntries = static_cast<WORD>(count);
+                for (std::size_t i = 0; i < count; ++i)
+                    logical->palPalEntry[i] = {info.colours[i].rgbRed, info.colours[i].rgbGreen, info.colours[i].rgbBlue, 0};
+                palette = CreatePalette(logical);
+                oldPalette = SelectPalette(FDC, palette, FALSE);
+                RealizePalette(FDC);
+            }
+        } else {
+            // TBitmap holds red, green, blue; a DIB holds blue, green, red.
+            info.header.biBitCount = 24;
+            bgr.assign(bitmap.ScanLine(0), bitmap.ScanLine(0) + static_cast<std::size_t>(bitmap.ScanLineSize()) * bitmap.Height());
+            for (int y = 0; y < bitmap.Height(); ++y) {
+                unsigned char* row = bgr.data() + static_cast<std::size_t>(y) * bitmap.ScanLineSize();
+                for (int x = 0; x < bitmap.Width(); ++x)
+                    std::swap(row[3 * x], row[3 * x + 2]);
+            }
+            bits = bgr.data();
         }
-    } else {
-        // TBitmap holds red, green, blue; a DIB holds blue, green, red.
-        info.header.biBitCount = 24;
-        bgr.assign(bitmap.ScanLine(0), bitmap.ScanLine(0) + static_cast<std::size_t>(bitmap.ScanLineSize()) * bitmap.Height());
-        for (int y = 0; y < bitmap.Height(); ++y) {
-            unsigned char* row = bgr.data() + static_cast<std::size_t>(y) * bitmap.ScanLineSize();
-            for (int x = 0; x < bitmap.Width(); ++x)
-                std::swap(row[3 * x], row[3 * x + 2]);
+        SetStretchBltMode(FDC, palette ? COLORONCOLOR : HALFTONE);
+        SetBrushOrgEx(FDC, 0, 0, nullptr);
+        StretchDIBits(FDC, rect.Left, rect.Top, rect.Width(), rect.Height(), 0, 0, bitmap.Width(), bitmap.Height(), bits,
+                      reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS, SRCCOPY);
+        if (palette) {
+            SelectPalette(FDC, oldPalette, FALSE);
+            DeleteObject(palette);
         }
-        bits = bgr.data();
     }
-    SetStretchBltMode(FDC, palette ? COLORONCOLOR : HALFTONE);
-    SetBrushOrgEx(FDC, 0, 0, nullptr);
-    StretchDIBits(FDC, rect.Left, rect.Top, rect.Width(), rect.Height(), 0, 0, bitmap.Width(), bitmap.Height(), bits,
-                  reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS, SRCCOPY);
-    if (palette) {
-        SelectPalette(FDC, oldPalette, FALSE);
-        DeleteObject(palette);
+
+    int Depth() const override
+    {
+        return GetDeviceCaps(FDC, BITSPIXEL) * GetDeviceCaps(FDC, PLANES);
     }
-}
 
-int Win32Canvas::Depth() const
-{
-    return GetDeviceCaps(FDC, BITSPIXEL) * GetDeviceCaps(FDC, PLANES);
-}
+    TRGB ColorToRGB(TColor color) const override
+    {
+        return Painted(color);
+    }
 
-TRGB Win32Canvas::ColorToRGB(TColor color) const
+private:
+    HDC FDC;
+    UINT FDpi;
+    HGDIOBJ FOldFont;
+};
+
+} // namespace
+
+void PaintWithFront(HDC dc, const TFontData& font, UINT dpi, TControlEvents& events)
 {
-    return Painted(color);
+    Win32Canvas canvas(dc, font, dpi);
+    events.PaintRequested(canvas);
 }

@@ -1,7 +1,7 @@
 // The open request: the shell's own. SHELL32 is loaded when a link is first opened, not at
 // start: the start needs nothing of it, and loading it brings more libraries with it (under
 // Wine, SHLWAPI and SHCORE too).
-#include "Win32Peer.h"
+#include "Win32Text.h"
 
 #include <shellapi.h>  // SE_ERR_DLLNOTFOUND
 

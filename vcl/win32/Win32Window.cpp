@@ -1,44 +1,13 @@
 // The window behind every peer: creation, subclassing, the one window procedure,
 // focus bookkeeping and the messages a parent passes on to its children.
-#include "Win32Accessible.h"
+#include "Win32Window.h"
+#include "Win32Application.h"
+#include "Win32Graphics.h"
 
-#include <vector>
+#include <stdexcept>
 
 const wchar_t* const FormClass = L"VclForm";
 const wchar_t* const ControlClass = L"VclControl";
-
-// ---- text --------------------------------------------------------------------------
-
-std::wstring Widen(const String& text)
-{
-    if (text.empty())
-        return {};
-    const int size = static_cast<int>(text.size());
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), length);
-    return wide;
-}
-
-String Narrow(const std::wstring& text)
-{
-    if (text.empty())
-        return {};
-    const int size = static_cast<int>(text.size());
-    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
-    String narrow(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), size, narrow.data(), length, nullptr, nullptr);
-    return narrow;
-}
-
-String WindowText(HWND window)
-{
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return Narrow(text);
-}
-
-// ---- keys and focus reasons --------------------------------------------------------
 
 namespace {
 
@@ -69,24 +38,7 @@ TKey ToKey(WPARAM key, TShiftState& shift)
     }
 }
 
-TFocusReason focusReason = frOther;
-
 } // namespace
-
-TFocusReason CurrentFocusReason()
-{
-    return focusReason;
-}
-
-FocusReasonScope::FocusReasonScope(TFocusReason reason) : FPrevious(focusReason)
-{
-    focusReason = reason;
-}
-
-FocusReasonScope::~FocusReasonScope()
-{
-    focusReason = FPrevious;
-}
 
 // ---- the window procedure ----------------------------------------------------------
 
@@ -135,14 +87,14 @@ void Win32Window::Create(const wchar_t* className, DWORD style, DWORD exStyle, H
 {
     RegisterClasses();
     // The front object is still being constructed: no message of the creation may reach it.
-    TControl* const front = FControl;
-    FControl = nullptr;
+    TControlEvents* const events = FEvents;
+    FEvents = nullptr;
     const bool ours = className == FormClass || className == ControlClass;
     const HWND handle = CreateWindowExW(exStyle, className, L"", style, 0, 0, 0, 0, parent, nullptr, Instance(),
                                         ours ? this : nullptr);
     if (!handle) {
-        FControl = front;
-        throw EOutOfResources("Error creating window");
+        FEvents = events;
+        throw std::runtime_error("Error creating window");
     }
     if (!ours) {
         FHandle = handle;
@@ -150,7 +102,7 @@ void Win32Window::Create(const wchar_t* className, DWORD style, DWORD exStyle, H
         FSystemProc = reinterpret_cast<WNDPROC>(
             SetWindowLongPtrW(handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WindowProc)));
     }
-    FControl = front;
+    FEvents = events;
 }
 
 Win32Window::~Win32Window()
@@ -174,11 +126,6 @@ Win32Window* Win32Window::FromHandle(HWND handle)
     if (process != GetCurrentProcessId())
         return nullptr;
     return reinterpret_cast<Win32Window*>(GetWindowLongPtrW(handle, GWLP_USERDATA));
-}
-
-Win32Window* Win32Window::Of(const TControl* control)
-{
-    return control ? dynamic_cast<Win32Window*>(control->Peer()) : nullptr;
 }
 
 Win32Window* Win32Window::Form() const
@@ -213,8 +160,8 @@ LRESULT Win32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         child = FromHandle(reinterpret_cast<DRAWITEMSTRUCT*>(lParam)->hwndItem);
         break;
     case WM_SIZE:
-        if (auto* control = dynamic_cast<TWinControl*>(FControl))
-            control->Resized();
+        if (FEvents)
+            FEvents->Resized();
         break;
     case WM_SETFOCUS:
         if (Win32Window* form = Form(); form && form != this)
@@ -223,14 +170,8 @@ LRESULT Win32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_PAINT:
         ApplyFont();
         break;
-    case WM_GETOBJECT: {
-        LRESULT result = 0;
-        if (AnswerAccessibilityRequest(FHandle, wParam, lParam, result))
-            return result;
-        break;
-    }
     case WM_KEYDOWN:
-        if (KeyToWindow(wParam))
+        if (KeyToFront(wParam))
             return 0;
         break;
     default:
@@ -246,30 +187,37 @@ LRESULT Win32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 
 void Win32Window::ApplyFont()
 {
-    if (!FSystemProc || !FControl)
+    if (!FSystemProc)
         return;
-    const HFONT font = FontOf(*FControl->Font(), Dpi());
-    if (font != FFont) {
-        FFont = font;
+    const HFONT font = FontOf(FFont, Dpi());
+    if (font != FAppliedFont) {
+        FAppliedFont = font;
         SendMessageW(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     }
 }
 
-bool Win32Window::KeyToWindow(WPARAM key)
+void Win32Window::PaintByFront()
 {
-    Win32Window* form = Form();
-    auto* front = form ? dynamic_cast<TForm*>(form->Control()) : nullptr;
-    if (!front || !FControl)
+    PAINTSTRUCT ps;
+    const HDC dc = BeginPaint(FHandle, &ps);
+    if (FEvents)
+        PaintWithFront(dc, FFont, Dpi(), *FEvents);
+    EndPaint(FHandle, &ps);
+}
+
+void Win32Window::Rescaled()
+{
+    ApplyFont();
+    InvalidateRect(FHandle, nullptr, TRUE);
+}
+
+bool Win32Window::KeyToFront(WPARAM key)
+{
+    if (!FEvents)
         return false;
     TShiftState shift = 0;
     const TKey k = ToKey(key, shift);
-    return front->KeyPressed(form == this ? nullptr : dynamic_cast<TWinControl*>(FControl), k, shift);
-}
-
-HWND ParentHandle(const TControl& parent)
-{
-    const Win32Window* window = Win32Window::Of(&parent);
-    return window ? window->Handle() : nullptr;
+    return FEvents->KeyPressed(k, shift);
 }
 
 UINT Win32Window::Dpi() const
@@ -287,4 +235,10 @@ void Win32Window::FocusWindow()
         form->Remember(FHandle);
     if (GetActiveWindow() == form->Handle())
         ::SetFocus(FHandle);
+}
+
+HWND ParentHandle(TControlPeer& parent)
+{
+    const auto* window = dynamic_cast<const Win32Window*>(&parent);
+    return window ? window->Handle() : nullptr;
 }
