@@ -1,3 +1,4 @@
+#include "CompressJpeg.h"
 #include "Jpeg.h"
 
 #include <gtest/gtest.h>
@@ -81,32 +82,7 @@ std::string makeJpeg(const std::function<Rgb(int, int)>& colourAt, bool grey, bo
             }
         }
 
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr err{};
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = kWidth;
-    cinfo.image_height = kHeight;
-    cinfo.input_components = components;
-    cinfo.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 90, TRUE);
-    if (progressive)
-        jpeg_simple_progression(&cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = &samples[std::size_t(cinfo.next_scanline) * kWidth * components];
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-
-    std::string data(reinterpret_cast<const char*>(buffer), size);
-    std::free(buffer);
-    return data;
+    return CompressJpeg(samples, kWidth, kHeight, grey, progressive);
 }
 
 std::string makeJpeg(const std::vector<Block>& blocks, bool grey, bool progressive = false)

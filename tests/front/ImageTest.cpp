@@ -1,19 +1,16 @@
 // The picture control: its JPEG resource is read at once, decoded at the first paint on screen,
 // drawn at its size or stretched over the control; a picture that cannot be read or decoded is
 // not shown.
+#include "../CompressJpeg.h"
 #include "ExtCtrls.h"
 #include "FrontFixture.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
-
 namespace {
 
-// A 40 x 30 grey ramp, compressed in memory.
+// A 40 x 30 ramp of colours, compressed in memory.
 std::string SmallJpeg()
 {
     constexpr int width = 40, height = 30;
@@ -22,28 +19,7 @@ std::string SmallJpeg()
         for (int x = 0; x < width; ++x)
             for (int c = 0; c < 3; ++c)
                 samples.push_back(static_cast<JSAMPLE>((x * 6 + y * 2 + c * 20) & 0xFF));
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr err{};
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = width;
-    cinfo.image_height = height;
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = &samples[std::size_t(cinfo.next_scanline) * width * 3];
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::string data(reinterpret_cast<const char*>(buffer), size);
-    std::free(buffer);
-    return data;
+    return CompressJpeg(samples, width, height, false);
 }
 
 // The same cut a few bytes into its compressed pixels: the header reads, the pixels do not.
