@@ -47,6 +47,11 @@ void TControl::SetBounds(int left, int top, int width, int height)
 void TControl::SetAlign(TAlign align)
 {
     FAlign = align;
+    RealignParent();
+}
+
+void TControl::RealignParent()
+{
     if (auto* parent = dynamic_cast<TWinControl*>(FParent))
         parent->Realign();
 }

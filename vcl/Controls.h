@@ -71,6 +71,8 @@ protected:
     // the control it sits in (none for a form); owner destroys it (the parent, or the
     // application for a form).
     TControl(TComponent* owner, TControl* parent, std::unique_ptr<TControlPeer> peer);
+    // Lays the parent's aligned children out again (this one's size or alignment changed).
+    void RealignParent();
     // The peer of parent, for making a child's peer in it.
     static TControlPeer& PeerOf(TControl* parent) { return *parent->FPeer; }
 

@@ -40,8 +40,11 @@ void TLabel::AdjustBounds() noexcept
         return;
     Guard(this, [this] {
         const TSize size = LabelPeer().TextExtent(Caption());
-        // An aligned label keeps the width its parent gives it and only takes its height.
+        // An aligned label keeps the width its parent gives it and only takes its height; its
+        // parent then places it again (an alBottom label stays at the bottom).
         SetBounds(Left(), Top(), Align() == alNone ? size.cx : Width(), size.cy);
+        if (Align() != alNone)
+            RealignParent();
     });
 }
 

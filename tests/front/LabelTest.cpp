@@ -49,6 +49,10 @@ TEST(Label, AlignedItKeepsTheWidthItsParentGivesAndTakesOnlyTheHeight)
     label->SetCaption("Hello");
     EXPECT_EQ(label->Width(), 200);
     EXPECT_EQ(label->Height(), 13);
+    EXPECT_EQ(label->BoundsRect().Bottom, form.ClientRect().Bottom) << "still at the bottom";
+    label->Font()->SetHeight(-20);
+    EXPECT_EQ(label->Height(), 22);
+    EXPECT_EQ(label->BoundsRect().Bottom, form.ClientRect().Bottom) << "still at the bottom, taller";
 }
 
 } // namespace
