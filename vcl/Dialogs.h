@@ -24,10 +24,9 @@ TModalResult ShowMessageBox(const String& title, const String& msg, TMsgDlgType 
 // coordinate. Never raises.
 TRect MessageBoxBounds(TSize size) noexcept;
 
-
 // What the program's windows do around a box, asked before it opens: which window the box
 // stays above (Owner, the peer of a shown window, or null), and what to do once it has closed
-// (Closed). The application is the host for its lifetime (the box stays above the active
+// (WhenClosed). The application is the host for its lifetime (the box stays above the active
 // window or else the shown main window; the always-on-top windows leave their band meanwhile;
 // the window that was active is activated again); without one, a box is only shown.
 struct TMessageBoxVisit {

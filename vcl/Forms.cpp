@@ -69,9 +69,7 @@ TForm::~TForm()
     if (FApplication->FMainForm == this)
         FApplication->FMainForm = nullptr;
     else
-        Guard(nullptr, [application = FApplication] {
-            application->Post([application] { application->ShowIconWhenDue(); });
-        });
+        FApplication->AskIconWhenDue();
 }
 
 TFormPeer& TForm::FormPeer() const
@@ -289,9 +287,7 @@ void TForm::PaintRequested(TCanvas& canvas) noexcept
     TWinControl::PaintRequested(canvas);
     if (FApplication && !FApplication->FMainWindowPainted && FramedAsMainWindow()) {
         FApplication->FMainWindowPainted = true;
-        Guard(this, [application = FApplication] {
-            application->Post([application] { application->ShowIconWhenDue(); });
-        });
+        FApplication->AskIconWhenDue();
     }
 }
 
@@ -408,6 +404,11 @@ TMessageBoxVisit TApplication::MessageBoxOpening()
             previous->Activate();
     };
     return visit;
+}
+
+void TApplication::AskIconWhenDue() noexcept
+{
+    Guard(this, [this] { Post([this] { ShowIconWhenDue(); }); });
 }
 
 void TApplication::ShowIconWhenDue()

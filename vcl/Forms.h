@@ -173,8 +173,10 @@ private:
     // The program's icon goes to the windows once the main window has painted and every other
     // window is gone (a splash, say): the work of giving it (on X11 every size of it for each
     // window) then delays neither the first paint nor the splash, and the splash's memory is
-    // free again before the icon's pictures are made. Asked again at each chance, from the loop.
+    // free again before the icon's pictures are made. Asked again at each chance (AskIconWhenDue:
+    // from the loop, once the current event is over).
     void ShowIconWhenDue();
+    void AskIconWhenDue() noexcept;
 
     std::unique_ptr<TApplicationPeer> FPeer;
     String FTitle;

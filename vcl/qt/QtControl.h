@@ -38,7 +38,7 @@ class QString;
 QAccessibleInterface* PanelAccessible(const QString& className, QObject* object);
 QAccessibleInterface* FormAccessible(const QString& className, QObject* object);
 
-// Applies a control's font, and its colour, to the widget; children follow as Qt propagates fonts.
+// Applies a control's font, and its colour, to the widget (every control is given its own).
 void ApplyFont(QWidget* widget, const TFontData& font);
 
 template <class Widget, class Peer>

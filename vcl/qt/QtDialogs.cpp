@@ -83,8 +83,6 @@ public:
             const TModalResult result = described.Result;
             connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
             FButtons.append({button, result});
-            if (result == box.EscapeResult)
-                FEscape = button;
             row->addWidget(button);
         }
         row->addStretch();
@@ -102,13 +100,10 @@ public:
             FButtons.first().first->setFocus();
     }
 
-    // Esc chooses the button of the box's Esc answer.
+    // Esc gives the box's Esc answer (a button's, as its click would).
     void reject() override
     {
-        if (FEscape)
-            FEscape->click();
-        else
-            done(FEscapeResult);
+        done(FEscapeResult);
     }
 
 protected:
@@ -153,7 +148,6 @@ private:
     }
 
     QList<std::pair<QPushButton*, TModalResult>> FButtons;
-    QPushButton* FEscape = nullptr;
     TModalResult FEscapeResult = mrCancel;
     std::function<TRect(TSize)> FPlace;
 };
