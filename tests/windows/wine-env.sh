@@ -38,8 +38,7 @@ binfmt_entry=$binfmt/calbirex-qemu-i386
 die() { echo "wine-env: $*" >&2; exit 1; }
 
 cmd_install() {
-  # 32-bit Wine: i386 packages, which bring ~80 amd64 libraries to matching versions.
-  "$calbirex_install" wine wine64 fonts-wine qemu-user wine32:i386 wine32-preloader:i386
+  "$calbirex_install" "${calbirex_wine_packages[@]}"
 }
 
 # Can the 32-bit loader start? Not on kernels without IA-32 emulation, unless qemu-i386 is registered.
