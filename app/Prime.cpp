@@ -1,17 +1,16 @@
 #include "Prime.h"
 
+#include "PrimeKernels.h"
 #include "SysUtils.h"
 
 bool IsPrime(int n)
 {
     if (n < 2)
         return false;
-    // d < n keeps d + 1 within range, so nothing here can overflow.
-    for (int d = 2; d < n; ++d) {
-        if (n % d == 0)
-            return false;
-    }
-    return true;
+    // The processor's fastest search, chosen at the first check: every search tries every d
+    // from 2 to n - 1 in increasing order and ends at the first divisor (PrimeKernels.cpp).
+    static const TDivisorSearch search = DivisorSearch(BestPrimeLevel());
+    return search(n) == 0;
 }
 
 TVerdict VerdictFor(int n)

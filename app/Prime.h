@@ -1,11 +1,11 @@
 #pragma once
 // The prime check and its verdict: the program's logic, without any window.
 
-#include "Graphics.h"  // TColor only: nothing here needs the window system
-#include "System.h"
+#include "System.h"  // String; TColor and its fixed colours, the agreement's values
 
 // True when n is prime. Numbers below 2 are not prime.
-// Plain trial division by every d from 2 to n - 1: a prime costs n - 2 divisions.
+// Plain trial division by every d from 2 to n - 1: a prime costs n - 2 divisions, done as many
+// at a time as the processor's vector unit allows (PrimeKernels.h).
 bool IsPrime(int n);
 
 // What the result panel shows for a number: the sentence and its colour.
