@@ -78,18 +78,34 @@ const char* ParamName(TPrimeLevel level)
 // Runs one level's search; a level the machine does not run is skipped with a message.
 class KernelTest {
 protected:
-    void Choose(TPrimeLevel level)
+    // False when the machine does not run the level: the case is skipped.
+    bool Choose(TPrimeLevel level)
     {
         level_ = level;
-        if (!MachineRuns(level))
-            GTEST_SKIP() << "this machine does not run " << PrimeLevelName(level) << ": its kernel is not proved here";
+        if (!MachineRuns(level)) {
+            Skip(std::string("this machine does not run ") + PrimeLevelName(level) + ": its kernel is not proved here");
+            return false;
+        }
         std::printf("kernel: %s (blocks of %d), running here; IsPrime uses %s\n", PrimeLevelName(level),
                     PrimeBlockSize(level), PrimeLevelName(BestPrimeLevel()));
         if (emulated)
             std::printf("note: under emulation, numbers up to %d only, and near 2^31 - 1 the composites (and "
                         "2,147,483,647 with the plain loop)\n", rangeTop);
         search_ = DivisorSearch(level);
+        return true;
     }
+
+    // Under qemu-user the 32-bit program ends in a crash inside Wine right after GoogleTest
+    // prints a skipped (or failed) case: there the skip is only printed, and ctest reads the
+    // message as a skip (tests/CMakeLists.txt).
+    static void Skip(const std::string& why)
+    {
+        if (emulated)
+            std::printf("%s\n", why.c_str());
+        else
+            GTEST_SKIP() << why;
+    }
+
     int Search(int n) const { return n < 2 ? 0 : search_(n); }
 
     // Every n in [low, high] against the sieve.
@@ -121,8 +137,7 @@ class EveryNumber : public KernelTest, public testing::TestWithParam<TShard> {};
 
 TEST_P(EveryNumber, FromMinusTenTo2Million)
 {
-    Choose(GetParam().Level);
-    if (IsSkipped())
+    if (!Choose(GetParam().Level))
         return;
     const int top = GetParam().Level == TPrimeLevel::Plain ? std::min(rangeTop, 300'000) : rangeTop;
     const auto bound = [top](int i) {
@@ -148,13 +163,12 @@ INSTANTIATE_TEST_SUITE_P(Levels, EveryNumber, testing::ValuesIn(AllShards()),
                              return std::string(ParamName(info.param.Level)) + "_" + std::to_string(info.param.Index);
                          });
 
-class Kernel : public KernelTest, public testing::TestWithParam<TPrimeLevel> {
-protected:
-    void SetUp() override { Choose(GetParam()); }
-};
+class Kernel : public KernelTest, public testing::TestWithParam<TPrimeLevel> {};
 
 TEST_P(Kernel, SmallNumbers)
 {
+    if (!Choose(GetParam()))
+        return;
     struct Case { int n; int first; };
     const Case cases[] = {
         {2, 0}, {3, 0}, {4, 2}, {5, 0}, {9, 3}, {25, 5}, {49, 7}, {97, 0}, {2147483646, 2}, {2147483645, 5},
@@ -169,6 +183,8 @@ TEST_P(Kernel, SmallNumbers)
 // is where a search near the top of the range differs from another.
 TEST_P(Kernel, NearTheEndsOfTheRange)
 {
+    if (!Choose(GetParam()))
+        return;
     for (int n = INT_MIN; n <= INT_MIN + 3000; ++n)
         ASSERT_EQ(Search(n), 0) << "n = " << n;
 
@@ -206,6 +222,8 @@ TEST_P(Kernel, NearTheEndsOfTheRange)
 // first divisor is as far as a first divisor can be.
 TEST_P(Kernel, SquaresAndProductsOfThePrimesNearTheRootOf2To31)
 {
+    if (!Choose(GetParam()))
+        return;
     const std::vector<int> primes = PrimesIn(46'000, 46'700);
     int checked = 0;
     for (size_t i = 0; i < primes.size(); ++i)
@@ -227,6 +245,8 @@ TEST_P(Kernel, SquaresAndProductsOfThePrimesNearTheRootOf2To31)
 // is among the numbers from -10 up.
 TEST_P(Kernel, AFirstDivisorInEveryLane)
 {
+    if (!Choose(GetParam()))
+        return;
     const int block = PrimeBlockSize(GetParam());
     const std::vector<int> primes = PrimesIn(2, 46'349);  // 46,337 is the last whose square fits
     std::vector<int> seen(static_cast<size_t>(block), 0);

@@ -2,7 +2,10 @@
 #include "ModalBoxes.h"
 #include "SplashU.h"
 
+#include <QElapsedTimer>
 #include <QScreen>
+
+#include <algorithm>
 
 namespace {
 
@@ -98,6 +101,36 @@ TEST_F(SplashWindow, ClosesWhileAMessageBoxIsOpen)
         EXPECT_TRUE(WaitForFocus(MainForm->Edit1)) << c.box;
         DestroyWindows();
     }
+}
+
+// No event is handled while a check runs: a check started just before the splash's timer fires
+// keeps the splash up until it returns, and the overdue event then closes it at once. The largest
+// prime takes a quarter of a second or more; the check starts 450 ms after the timer was
+// started at the earliest, so before Qt fires it (a coarse timer fires at 95 % of its interval
+// at the soonest) and it returns after the timer was due.
+TEST_F(SplashWindow, ACheckSpanningItsTimerEventKeepsItUpUntilTheCheckReturns)
+{
+    QElapsedTimer clock;
+    clock.start();
+    Application->CreateForm(MainForm);  // enables the splash's timer
+    const qint64 timerStartedBy = clock.elapsed();
+    MainForm->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(WidgetOf(MainForm)));
+    QTest::qWait(static_cast<int>(std::max<qint64>(0, 450 - clock.elapsed())));
+    ASSERT_NE(Splash(), nullptr) << "the splash went before its half second, after " << clock.elapsed() << " ms";
+    MainForm->Edit1->SetText("2147483647");
+
+    QTest::mouseClick(WidgetOf(MainForm->Eseguibtn), Qt::LeftButton);
+    const qint64 returned = clock.elapsed();
+    EXPECT_EQ(MainForm->Pannello->Caption(), "SI...2147483647... è un numero primo !");
+    ASSERT_GT(returned, timerStartedBy + 525)
+        << "the check returned before the splash's timer was due: the case was not shown";
+    EXPECT_NE(Splash(), nullptr) << "the timer fired during the check, " << returned << " ms after the start";
+
+    EXPECT_TRUE(QTest::qWaitFor([] { return Splash() == nullptr; }, 200))
+        << "the overdue timer event closes the splash as soon as the check has returned";
+    EXPECT_LT(clock.elapsed() - returned, 200);
+    EXPECT_TRUE(WaitForFocus(MainForm->Edit1));
 }
 
 TEST_F(SplashWindow, AMainWindowNotYetShownGetsTheFieldAsActiveControl)
