@@ -15,10 +15,13 @@ class CursorForm : public TForm {
 public:
     CursorForm() : TForm(Application)
     {
+        SetName("CursorForm");
         SetClientSize(300, 100);
         Edit = new TEdit(this);
+        Edit->SetName("Edit");
         Edit->SetBounds(10, 10, 120, 24);
         Button = new TBitBtn(this);
+        Button->SetName("Button");
         Button->SetBounds(150, 10, 80, 30);
         Button->SetCaption("Esegui");
     }

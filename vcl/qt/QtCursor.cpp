@@ -10,11 +10,11 @@
 
 namespace {
 
-// Qt hands the new cursor to the window system only as a request queued in its connection, sent
-// when the event loop next turns. A handler that shows the wait cursor is about to keep the loop
-// waiting, so the request goes out now, with nothing else of Qt's (no event is read or handled):
-// on X11 the connection's queue is flushed and one round trip made, after which the X server has
-// the cursor on every window. Elsewhere (Wayland, the offscreen platform) Qt's own way stands.
+// The handler that shows the wait cursor is about to keep the event loop waiting, so the display
+// must have it now. Qt's X11 plugin writes the change to the X server at once (it flushes its
+// connection), though nothing in Qt's interface promises it; one round trip on Qt's connection
+// makes sure the server has taken it, and reads or handles no event. Elsewhere (Wayland, the
+// offscreen platform) it is left to Qt.
 void PushToDisplay()
 {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
