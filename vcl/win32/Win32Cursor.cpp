@@ -21,8 +21,9 @@ bool ShowScreenCursor()
 }
 
 // SetCursor shows the cursor at once. While a handler keeps the thread from its messages nothing
-// changes it (WM_SETCURSOR waits in the queue); should a window of ours be asked anyway, it
-// answers with the same cursor (ShowScreenCursor).
+// changes it: the system asks a window for its cursor (WM_SETCURSOR) only as the thread takes its
+// mouse input. Should a window of ours be asked anyway, it answers with the same cursor
+// (ShowScreenCursor).
 void SetScreenCursor(TCursor cursor)
 {
     if (cursor == crHourGlass) {
