@@ -2,9 +2,7 @@
 // shows it from the click until the verdict (a second thread watches the desktop's cursor while
 // the search keeps the event loop waiting), and the default is back afterwards, also when the
 // check fails, before the error box; a short check never touches the cursor.
-#include "FrontFixture.h"
-#include "MainSpF.h"
-#include "../ProgramTexts.h"
+#include "ProgramFixture.h"
 
 #include <atomic>
 #include <chrono>
@@ -61,17 +59,13 @@ private:
     std::thread FThread;  // last: it starts once the rest is there
 };
 
-class CheckCursor : public testing::Test {
+class CheckCursor : public ProgramTest {
 protected:
     void SetUp() override
     {
-        Application->CreateForm(MainForm);
-        MainForm->Show();
-        Desktop().Advance(500);  // the splash goes
-        ASSERT_TRUE(MainForm->Active());
+        ProgramTest::SetUp();
+        StartAndWaitForTheSplash();
     }
-
-    void TearDown() override { MainForm = nullptr; }  // the application deletes it
 };
 
 TEST_F(CheckCursor, WaitCursorOnlyForALongSearchAndNeverAtTheErrorBox)
@@ -101,10 +95,8 @@ TEST_F(CheckCursor, WaitCursorOnlyForALongSearchAndNeverAtTheErrorBox)
         Desktop().Failing.clear();
         if (c.verdictFails)
             Desktop().Failing.insert("AnnounceText");
-        MainForm->Edit1->SetText(c.typed);
-
         CursorWatch watch;
-        MemoryOf(MainForm->Eseguibtn).Click();
+        Check(c.typed);
         watch.Stop();
 
         EXPECT_EQ(Desktop().CursorChanges, c.cursors);
