@@ -267,7 +267,7 @@ int main(int argc, char* argv[])
     if (!splash.empty())
         Print("MSAA tree of the splash:", splash);
     if (main) {
-        Pump(2000);  // the splash has come and gone
+        Expect(PumpUntil(SplashGone, 10000), "the splash has come and gone");
         const std::vector<Node> before = Tree(main);
         Print("MSAA tree at start:", before);
         Expect(before[0].Read, "the main window's client area answers");
@@ -321,8 +321,9 @@ int main(int argc, char* argv[])
             const HWND box = BoxOf(process.dwProcessId, 15000);
             Expect(box != nullptr, "the press of \"Informazioni\" opens the information box");
             if (box) {
+                // With --mail the program opens the link before it handles the close below.
                 PostMessageW(box, WM_COMMAND, MAKEWPARAM(mail ? IDYES : IDNO, BN_CLICKED), 0);
-                Pump(mail ? 3000 : 500);  // the shell hands the link on
+                Expect(PumpUntil([&] { return !IsWindow(box); }, 5000), "the answered box goes");
             }
         }
         PostMessageW(main, WM_CLOSE, 0, 0);
