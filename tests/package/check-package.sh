@@ -52,9 +52,10 @@ if [[ -x $bin ]]; then
   [[ $(command -v calbirex) == "$bin" ]] || fail "calbirex on the PATH is '$(command -v calbirex)', not $bin"
   missing_libs=$(ldd "$bin" | grep 'not found' || true)
   if [[ -z $missing_libs ]]; then ok "every library $bin links is installed"; else fail "libraries missing for $bin: $missing_libs"; fi
-  # Hardened as the project's own builds are (cmake/Hardening.cmake).
-  if report=$(hardening-check "$bin" 2>&1); then
-    ok "hardening-check: PIE, stack protector, fortify, RELRO, BIND_NOW, control-flow protection"
+  # Hardened as the project's own builds are (cmake/Hardening.cmake); without the control-flow
+  # protection mark, which Debian 12's C library start files keep from any program (tests/CMakeLists.txt).
+  if report=$(hardening-check --nocfprotection "$bin" 2>&1); then
+    ok "hardening-check: PIE, stack protector, fortify, RELRO, BIND_NOW"
   else
     fail "hardening-check $bin failed:"$'\n'"$report"
   fi

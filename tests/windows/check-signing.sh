@@ -8,8 +8,9 @@
 #   - signed twice, they are the same bytes (the signing time is the commit's);
 #   - without its signature (osslsigncode remove-signature) the program is byte for byte the
 #     unsigned program as packaged, the one the unsigned package holds and scripts/check-
-#     reproducible compares; the package without its signature is the one make-msi makes
-#     around the signed program, and that program is the one beside it;
+#     reproducible compares; the package without its signature holds, table by table and stream
+#     by stream, what make-msi puts around the signed program (osslsigncode lays its compound
+#     file out anew, so not byte for byte), and that program is the one beside it;
 #   - the signed package installs, its program runs and gives a verdict, and it is removed
 #     cleanly under Wine (tests/windows/msi.py --no-upgrade).
 # Usage: tests/windows/check-signing.sh [extra cmake -D options...]   (as scripts/package-windows)
@@ -25,6 +26,25 @@ ok() { echo "ok   $*"; }
 fail() { echo "FAIL $*"; failed=1; }
 same() { # <what> <file> <file>
   if cmp -s -- "$2" "$3"; then ok "$1"; else fail "$1: $(cmp -- "$2" "$3" 2>&1 | head -1)"; fi
+}
+# One package's whole content, table by table and stream by stream, with its summary: what an MSI
+# holds whatever the order of the sectors in its compound file (osslsigncode lays the file out
+# anew when it removes a signature, so the bytes differ, not the package).
+content() { # <msi> <folder>
+  local t st
+  mkdir -p "$2"
+  for t in $(msiinfo tables "$1"); do msiinfo export "$1" "$t" >"$2/table.$t"; done
+  for st in $(msiinfo streams "$1"); do msiinfo extract "$1" "$st" >"$2/stream.$st"; done
+  msiinfo suminfo "$1" >"$2/suminfo"
+}
+same_package() { # <what> <msi> <msi>
+  rm -rf -- "$work/content"
+  content "$2" "$work/content/a" && content "$3" "$work/content/b"
+  if diff -r -q -- "$work/content/a" "$work/content/b" >"$work/content.log"; then
+    ok "$1 ($(ls "$work/content/a" | wc -l) tables and streams)"
+  else
+    fail "$1:"; sed 's/^/     /' "$work/content.log"
+  fi
 }
 
 # A certificate authority, a code-signing certificate it issued, and an unrelated authority.
@@ -85,7 +105,7 @@ for triplet in "${calbirex_triplets[@]}"; do
   msiextract -C "$work/unsigned-$arch" "$work/$name.unsigned-build.msi" >/dev/null
   same "... which is the program the unsigned package holds" \
     "$work/$name.unsigned-build.exe" "$(find "$work/unsigned-$arch" -name calbirex.exe)"
-  same "$name.msi without its signature is the package make-msi makes around the signed program" \
+  same_package "$name.msi without its signature is the package make-msi makes around the signed program" \
     "$work/$name.msi.unsigned" "$work/$name.inner-signed.msi"
   msiextract -C "$work/signed-$arch" "$msi" >/dev/null
   same "$name.msi holds the signed program beside it" "$exe" "$(find "$work/signed-$arch" -name calbirex.exe)"
