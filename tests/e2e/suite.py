@@ -413,11 +413,11 @@ def case_long_paste(d, binary, case, zeros=100000, timeout=20):
     case.check(code == 0, "Alt+F4 ended it with exit code 0", f"Alt+F4: exit code {code}; {app.log()}")
 
 
-def case_wait_cursor(d, binary, case):
+def case_wait_cursor(d, binary, case, timeout=60):
     """While a long check runs (2,147,483,647, a prime: the longest search there is) the X server
     shows the wait cursor over the main window, where the pointer rests on "Esegui"; with the
     verdict the arrow is back. The program takes its cursors from the desktop's theme, so that the
-    pictures the server shows are told apart by the theme's own."""
+    pictures the server shows are told apart by the theme's own. timeout: seconds the check may take."""
     theme, size = dt.CURSOR_THEME, dt.CURSOR_SIZE
     wait = {frame for name in ("wait", "watch") for frame in xlib.theme_cursor(name, theme, size)}
     arrow = set(xlib.theme_cursor("left_ptr", theme, size))
@@ -451,7 +451,7 @@ def case_wait_cursor(d, binary, case):
     d.click(x, y)
     seen = []  # the cursors shown in turn, until the arrow is back after the wait cursor or the verdict
     looked_at_panel = began
-    while time.monotonic() - began < 60:
+    while time.monotonic() - began < timeout:
         now = shown()
         if not seen or seen[-1] != now:
             seen.append(now)

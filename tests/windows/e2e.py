@@ -273,6 +273,9 @@ def main(argv):
     triplet, exe = argv[1], os.path.abspath(argv[2])
     address = argv[3] if len(argv) == 4 and argv[3] else "autore@example.org"
     dt.install_signal_exit()
+    # Under qemu-user (the 32-bit program here) the vector unit's divisions are done in software:
+    # the check of 2,147,483,647 took 53 s there, against 0.4 s for the 64-bit program.
+    check_seconds = 300 if triplet.startswith("i686") else 60
     # The Linux suite's cases, but the one of the 8-bit display: that is Qt's limit, not this program's.
     cases = [
         ("startup and splash", lambda d, c: suite.case_startup(d, exe, c)),
@@ -286,7 +289,7 @@ def main(argv):
         # Wine (x86_64: 1.4 s for 10,002 characters, 64 s for 100,002; i686 through qemu: 39 s
         # for 40,002); 34,002 are still beyond a classic EDIT's usual 30,000 (or 32,767).
         ("long paste", lambda d, c: suite.case_long_paste(d, exe, c, zeros=34000, timeout=150)),
-        ("wait cursor", lambda d, c: suite.case_wait_cursor(d, exe, c)),
+        ("wait cursor", lambda d, c: suite.case_wait_cursor(d, exe, c, timeout=check_seconds)),
         ("taskbar owner window", lambda d, c: case_owner_window(d, exe, c)),
         ("dialog frame", lambda d, c: case_dialog_frame(d, exe, c)),
         ("start maximised", lambda d, c: case_start_maximised(d, exe, c)),
