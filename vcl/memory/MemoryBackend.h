@@ -22,6 +22,7 @@
 
 #include "../backend/Peers.h"
 
+#include <atomic>
 #include <deque>
 #include <map>
 #include <set>
@@ -293,6 +294,7 @@ struct MemorySeenBox {
     TMessageBox Box;
     TRect Placed;  // where Place put a box of Desktop().BoxSize
     TModalResult Result = mrNone;
+    TCursor Cursor = crDefault;  // what the pointer showed over the program while it was open
 };
 
 class MemoryDesktop {
@@ -312,12 +314,13 @@ public:
     std::intptr_t ShellResult = 42;
     TSize BoxSize = {300, 100};  // the size of every message box, for its Place
     // The calls of the agreement that fail (raise std::runtime_error "<name> failed"): "SelectAll",
-    // "Terminate".
+    // "Terminate", "AnnounceText".
     std::set<String> Failing;
 
     // ---- what the front did ----
     std::vector<MemoryShellCall> ShellCalls;
     std::vector<MemorySeenBox> Boxes;
+    std::vector<TCursor> CursorChanges;  // every cursor set (SetScreenCursor), in order
 
     // ---- the window system ----
     MemoryWindow* ActiveWindow() const { return FActive; }
@@ -327,6 +330,9 @@ public:
     // Every timer there is, oldest first.
     const std::vector<MemoryTimer*>& Timers() const { return FTimers; }
     int Now() const { return FNow; }
+    // What the pointer shows over the program's windows. A test's second thread may watch it
+    // while a handler keeps the event loop waiting.
+    TCursor Cursor() const { return FCursor; }
 
     // ---- what a test raises ----
     // A key typed: to the focused control of the active window (the window's own events when it
@@ -368,6 +374,7 @@ public:
     // Raises std::runtime_error when a test made that call fail.
     void MaybeFail(const char* call) const;
     TModalResult RunBox(const TMessageBox& box);
+    void SetCursor(TCursor cursor);
 
 private:
     bool PaintDue();
@@ -381,6 +388,7 @@ private:
     int FBoxesOpen = 0;
     int FNow = 0;
     std::deque<MemoryBoxAnswer> FAnswers;
+    std::atomic<TCursor> FCursor = crDefault;
 };
 
 MemoryDesktop& Desktop();
