@@ -118,6 +118,9 @@ public:
     // Selects length bytes of a field's text from start, as the user would.
     void Select(std::size_t start, std::size_t length);
 
+    // The glyph as the desktop shows it now: on the button's face, in its text colour (the
+    // front's GlyphOnFace with the desktop's scheme), as every backend shows its glyphs.
+    TGlyph ShownGlyph() const;
     // Shown on screen: it and every parent shown.
     bool OnScreen() const;
     // Able to hold its window's focus: it and its parents inside the window shown and enabled.

@@ -223,6 +223,11 @@ TRGB MemoryDesktop::Painted(TColor color) const
     return ColorToRGB(color, Scheme);
 }
 
+TGlyph MemoryPeer::ShownGlyph() const
+{
+    return GlyphOnFace(Glyph, Desktop().Painted(clBtnFace), Desktop().Painted(Font.Color));
+}
+
 void MemoryDesktop::MaybeFail(const char* call) const
 {
     if (Failing.count(call))
