@@ -442,10 +442,12 @@ struct TMessageButton {
 };
 
 // A modal message box, described whole by the front. A backend shows exactly the buttons
-// given; the two rows the front gives are OK alone, and Yes with No.
+// given, one to three of them; the two rows the front gives are OK alone, and Yes with No.
 struct TMessageBox {
     String Title;
-    String Text;  // lines broken at '\n'; plain text, never markup
+    // Lines broken at '\n', where the backend breaks them and nowhere else: the front has broken
+    // the lines too wide (MessageBoxTextWidth). Plain text, never markup.
+    String Text;
     TMsgDlgType Type = mtInformation;  // the system's error or information icon
     std::vector<TMessageButton> Buttons;  // left to right; the first is the default and has the focus
     TModalResult EscapeResult = mrCancel;  // what Esc chooses
@@ -456,8 +458,37 @@ struct TMessageBox {
     std::function<TRect(TSize)> Place;
 };
 
-// Shows the box modal to the whole program (the event loop runs meanwhile), wrapping lines
-// wider than half the screen at word boundaries, where Place puts a box of its size, and
-// returns the result of the button chosen, or mrCancel when the box was closed from its
-// title bar. The front gives the focus back afterwards.
-TModalResult RunMessageBox(const TMessageBox& box);
+// The width of one line of text in the font the message boxes show their text in, in 96-dpi
+// pixels.
+int MessageBoxTextWidth(const String& line);
+
+// A message box while it is open.
+class TMessageBoxPeer {
+public:
+    // Whether the window manager has minimised it, or may have without the toolkit knowing.
+    virtual bool Minimized() const = 0;
+    // Shows it again, no longer minimised.
+    virtual void Restore() = 0;
+    // Raises it and makes it the active window.
+    virtual void Activate() = 0;
+
+protected:
+    ~TMessageBoxPeer() = default;
+};
+
+// What an open box reports; noexcept, guarded by the front.
+class TMessageBoxEvents {
+public:
+    // The user turned to a window the box blocks (a click on it, its activation): the box may be
+    // lost behind it, or minimised.
+    virtual void BlockedWindowUsed(TMessageBoxPeer& box) noexcept = 0;
+
+protected:
+    ~TMessageBoxEvents() = default;
+};
+
+// Shows the box modal to the whole program (the event loop runs meanwhile), its text's lines as
+// given, where Place puts a box of its size, and returns the result of the button chosen, or
+// mrCancel when the box was closed from its title bar. It reports to events while it is open.
+// The front gives the focus back afterwards.
+TModalResult RunMessageBox(const TMessageBox& box, TMessageBoxEvents& events);

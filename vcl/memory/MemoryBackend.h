@@ -14,7 +14,8 @@
 //   runs the event loop (Desktop().ProcessEvents(): posted calls, then the paints asked for) and lets
 //   time pass (Desktop().Advance(ms): the timers fall due in order).
 // - A message box is answered at once, by the next answer a test gave (AnswerNextBox), or from its
-//   close box when there is none; every box is recorded with what the front described.
+//   close box when there is none; every box is recorded with what the front described. Every
+//   character of a box's text is CharWidth wide (MessageBoxTextWidth).
 //
 // A test reaches a control's peer with MemoryPeerOf(control->Peer()), a window's with
 // MemoryWindowOf, and everything else through Desktop().
@@ -295,6 +296,9 @@ struct MemorySeenBox {
     TMessageBox Box;
     TRect Placed;  // where Place put a box of Desktop().BoxSize
     TModalResult Result = mrNone;
+    bool Minimized = false;  // by the window manager (Desktop().MinimizeOpenBox), until restored
+    int Restores = 0;        // how often the front restored it
+    int Activations = 0;     // how often the front activated it
 };
 
 class MemoryDesktop {
@@ -347,6 +351,10 @@ public:
     void Advance(int ms);
     // How the next message box that opens is answered (in the order given).
     void AnswerNextBox(MemoryBoxAnswer answer) { FAnswers.push_back(std::move(answer)); }
+    // While a box is open (MemoryBoxAnswer::WhileOpen): the window manager minimises it; the user
+    // clicks a window it blocks. Each acts on the innermost open box; nothing when none is open.
+    void MinimizeOpenBox();
+    void UseBlockedWindow();
 
     // What a test set and what was recorded back to the start; the windows and peers stay.
     void Reset();
@@ -365,7 +373,7 @@ public:
     TRGB Painted(TColor color) const;
     // Raises std::runtime_error when a test made that call fail.
     void MaybeFail(const char* call) const;
-    TModalResult RunBox(const TMessageBox& box);
+    TModalResult RunBox(const TMessageBox& box, TMessageBoxEvents& events);
 
 private:
     bool PaintDue();
@@ -379,6 +387,11 @@ private:
     int FBoxesOpen = 0;
     int FNow = 0;
     std::deque<MemoryBoxAnswer> FAnswers;
+    struct OpenBox {
+        std::size_t Index;  // in Boxes
+        TMessageBoxEvents* Events;
+    };
+    std::vector<OpenBox> FOpenBoxes;  // the innermost last
 };
 
 MemoryDesktop& Desktop();
