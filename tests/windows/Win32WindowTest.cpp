@@ -3,6 +3,7 @@
 // the guard around a failing click, and the message box answers (the rules themselves run
 // without a display in tests/front/; a failing timer with the shared guard tests there).
 #include "MainSpF.h"
+#include "ShellApi.h"
 #include "SplashU.h"
 #include "Win32TestSupport.h"
 #include "win32/Win32Text.h"
@@ -17,6 +18,9 @@
 #include <functional>
 #include <initializer_list>
 #include <vector>
+
+// The layer's open request beside the shell's own names: its show command is the shell's.
+static_assert(ShellApi::ShowMaximized == SW_SHOWMAXIMIZED);
 
 namespace {
 

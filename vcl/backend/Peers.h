@@ -429,7 +429,7 @@ constexpr std::intptr_t shellNoAssociation = 31;
 // Hands file (a URL such as a mailto: link) to the program the desktop registers for it, with
 // the verb operation ("open" is the one every backend knows; any other gives shellFileNotFound
 // where the desktop has no verbs). Never runs a command interpreter: the URL goes to the
-// desktop's opener as it is. The show command (SW_SHOWMAXIMIZED) is a wish the
+// desktop's opener as it is. The show command (3: maximised) is a wish the
 // desktop may ignore. Returns a value above 32 on success.
 std::intptr_t ShellOpen(const String& operation, const String& file, int showCommand);
 

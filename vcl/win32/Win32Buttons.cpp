@@ -69,7 +69,7 @@ public:
     // call returns at once, while the click may take seconds or open a box. The focus stays.
     bool DoDefaultAction() override
     {
-        return Clickable() && PostMessageW(this->FHandle, WM_CALBIREX_PRESS, 0, 0);
+        return Clickable() && PostMessageW(this->FHandle, WM_DEFAULT_ACTION, 0, 0);
     }
 
 protected:
@@ -82,7 +82,7 @@ protected:
 
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message == WM_CALBIREX_PRESS) {
+        if (message == WM_DEFAULT_ACTION) {
             if (Clickable())
                 Click();
             return 0;
