@@ -23,8 +23,9 @@ calbirex_msi_packages=(wixl msitools)
 # packages with their versions, and each libjpeg build's stamp and checksum. Two builds made with
 # the same lines were made in the same environment.
 calbirex_windows_environment() {
-  dpkg-query -W -f='${binary:Package} ${Version}\n' 'g++-mingw-w64-*' 'gcc-mingw-w64-*' \
-    'binutils-mingw-w64-*' 'mingw-w64-*' wixl msitools 2>/dev/null | sort
+  dpkg-query -W -f='${db:Status-Abbrev} ${binary:Package} ${Version}\n' 'g++-mingw-w64-*' \
+    'gcc-mingw-w64-*' 'binutils-mingw-w64-*' 'mingw-w64-*' wixl msitools 2>/dev/null |
+    awk '$1 == "ii" { print $2, $3 }' | sort
   local triplet lib
   for triplet in "${calbirex_triplets[@]}"; do
     lib=$calbirex_windows_build/deps/$triplet
