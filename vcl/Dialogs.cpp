@@ -27,7 +27,7 @@ public:
     }
 };
 
-// One line broken at its blanks (see WrapLines), each piece appended to out with a '\n' before it.
+// One line broken at its blanks (see WrapLines): its pieces appended to out, a '\n' between them.
 void WrapLine(const String& line, int width, const std::function<int(const String&)>& lineWidth, String& out)
 {
     if (lineWidth(line) <= width) {
