@@ -265,7 +265,7 @@ int main(int argc, char* argv[])
     if (!splash.empty())
         Print("MSAA tree of the splash:", splash);
     if (main) {
-        Pump(2000);  // the splash has come and gone
+        Expect(PumpUntil(SplashGone, 10000), "the splash has come and gone");
         const std::vector<Node> before = Tree(main);
         Print("MSAA tree at start:", before);
         Expect(before[0].Read, "the main window's client area answers");
@@ -320,7 +320,7 @@ int main(int argc, char* argv[])
             Expect(box != nullptr, "the press of \"Informazioni\" opens the information box");
             if (box) {
                 PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), 0);  // no mail
-                Pump(500);
+                Expect(PumpUntil([&] { return !IsWindow(box); }, 5000), "the answered box goes");
             }
         }
         PostMessageW(main, WM_CLOSE, 0, 0);

@@ -9,7 +9,6 @@ namespace {
 
 using win32test::HandleOf;
 using win32test::OpenBox;
-using win32test::Pump;
 
 void HandleWaiting()
 {

@@ -12,7 +12,8 @@
 // - Nothing happens by itself: a test raises what a user or the system would (a click, a key, the
 //   focus arriving, a paint, a resize, a close, the program (de)activated, the taskbar's requests),
 //   runs the event loop (Desktop().ProcessEvents(): posted calls, then the paints asked for) and lets
-//   time pass (Desktop().Advance(ms): the timers fall due in order).
+//   time pass (Desktop().Advance(ms): the timers fall due in order; Desktop().Busy(ms): inside an
+//   event, with none handled).
 // - A message box is answered at once, by the next answer a test gave (AnswerNextBox), or from its
 //   close box when there is none; every box is recorded with what the front described. Every
 //   character of a box's text is CharWidth wide (MessageBoxTextWidth).
@@ -349,6 +350,10 @@ public:
     void ProcessEvents();
     // Time passes: the running timers fall due in order, the event loop running between.
     void Advance(int ms);
+    // The program is busy for ms inside an event (a long computation in a handler): the clock
+    // moves on and no event is handled. A timer that falls due meanwhile is overdue: it fires
+    // once, at the next turn of the event loop (Advance), however many intervals went by.
+    void Busy(int ms);
     // How the next message box that opens is answered (in the order given).
     void AnswerNextBox(MemoryBoxAnswer answer) { FAnswers.push_back(std::move(answer)); }
     // While a box is open (MemoryBoxAnswer::WhileOpen): the window manager minimises it; the user

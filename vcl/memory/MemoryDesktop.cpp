@@ -196,6 +196,14 @@ void MemoryDesktop::Advance(int ms)
     FNow = end;
 }
 
+void MemoryDesktop::Busy(int ms)
+{
+    FNow += ms;
+    for (MemoryTimer* timer : FTimers)
+        if (timer->Running && timer->DueAt < FNow)
+            timer->DueAt = FNow;  // overdue: one event, when the loop turns again
+}
+
 MemoryDesktop::MemoryDesktop() : Scheme(ClassicScheme) {}
 
 void MemoryDesktop::Reset()
