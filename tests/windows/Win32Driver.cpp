@@ -111,3 +111,11 @@ void AnswerBoxWith(TModalResult result, const std::function<void()>& action)
     SetTimer(nullptr, 0, 50, AnswerBox);
     action();
 }
+
+bool WaitCursorOver(TControl* control)
+{
+    // What the system asks of a window when the pointer moves over it.
+    const HWND window = HandleOf(control);
+    SendMessageW(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    return GetCursor() == LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT));
+}

@@ -190,6 +190,10 @@ enum TFocusReason {
     frOther,            // the keyboard or the program
 };
 
+// The pointer's shape over the program's windows: each window's and control's own, or the
+// system's wait cursor.
+enum TCursor { crDefault = 0, crHourGlass = -11 };
+
 enum TAlignment { taLeftJustify, taCenter };
 enum TFormBorderStyle { bsDialog, bsNone };
 enum TFormStyle { fsNormal, fsStayOnTop };
@@ -418,6 +422,13 @@ bool ReadBitmapResource(const String& name, TBitmap& bitmap);
 
 // The primary screen, or the whole desktop over every screen; nothing when there is none.
 std::optional<TRect> ScreenRect(bool wholeDesktop);
+
+// Shows cursor (crHourGlass: the system's wait cursor) wherever the pointer is over one of the
+// program's windows, in place of what each window and control shows, until the next call;
+// crDefault gives them their own back. The display has it when this returns, without the event
+// loop turning: the program may keep the loop waiting next, a long handler running. The front
+// calls it only when the cursor changes.
+void SetScreenCursor(TCursor cursor);
 
 // ---- the desktop ------------------------------------------------------------------------
 

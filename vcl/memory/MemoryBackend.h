@@ -23,6 +23,7 @@
 
 #include "../backend/Peers.h"
 
+#include <atomic>
 #include <deque>
 #include <map>
 #include <set>
@@ -297,6 +298,7 @@ struct MemorySeenBox {
     TMessageBox Box;
     TRect Placed;  // where Place put a box of Desktop().BoxSize
     TModalResult Result = mrNone;
+    TCursor Cursor = crDefault;  // what the pointer showed over the program while it was open
     bool Minimized = false;  // by the window manager (Desktop().MinimizeOpenBox), until restored
     int Restores = 0;        // how often the front restored it
     int Activations = 0;     // how often the front activated it
@@ -319,12 +321,13 @@ public:
     std::intptr_t ShellResult = 42;
     TSize BoxSize = {300, 100};  // the size of every message box, for its Place
     // The calls of the agreement that fail (raise std::runtime_error "<name> failed"): "SelectAll",
-    // "Terminate".
+    // "Terminate", "AnnounceText".
     std::set<String> Failing;
 
     // ---- what the front did ----
     std::vector<MemoryShellCall> ShellCalls;
     std::vector<MemorySeenBox> Boxes;
+    std::vector<TCursor> CursorChanges;  // every cursor set (SetScreenCursor), in order
 
     // ---- the window system ----
     MemoryWindow* ActiveWindow() const { return FActive; }
@@ -334,6 +337,9 @@ public:
     // Every timer there is, oldest first.
     const std::vector<MemoryTimer*>& Timers() const { return FTimers; }
     int Now() const { return FNow; }
+    // What the pointer shows over the program's windows. A test's second thread may watch it
+    // while a handler keeps the event loop waiting.
+    TCursor Cursor() const { return FCursor; }
 
     // ---- what a test raises ----
     // A key typed: to the focused control of the active window (the window's own events when it
@@ -379,6 +385,7 @@ public:
     // Raises std::runtime_error when a test made that call fail.
     void MaybeFail(const char* call) const;
     TModalResult RunBox(const TMessageBox& box, TMessageBoxEvents& events);
+    void SetCursor(TCursor cursor);
 
 private:
     bool PaintDue();
@@ -392,6 +399,7 @@ private:
     int FBoxesOpen = 0;
     int FNow = 0;
     std::deque<MemoryBoxAnswer> FAnswers;
+    std::atomic<TCursor> FCursor = crDefault;
     struct OpenBox {
         std::size_t Index;  // in Boxes
         TMessageBoxEvents* Events;

@@ -221,6 +221,8 @@ void MemoryDesktop::Reset()
     Failing.clear();
     ShellCalls.clear();
     Boxes.clear();
+    CursorChanges.clear();
+    FCursor = crDefault;
     FAnswers.clear();
     if (!FActive)
         FProgramActive = false;
@@ -283,7 +285,7 @@ void MemoryDesktop::UseBlockedWindow()
 TModalResult MemoryDesktop::RunBox(const TMessageBox& box, TMessageBoxEvents& events)
 {
     const std::size_t index = Boxes.size();
-    Boxes.push_back({box, box.Place ? box.Place(BoxSize) : Bounds(0, 0, BoxSize.cx, BoxSize.cy), mrNone});
+    Boxes.push_back({box, box.Place ? box.Place(BoxSize) : Bounds(0, 0, BoxSize.cx, BoxSize.cy), mrNone, FCursor});
     FOpenBoxes.push_back({index, &events});
     MemoryBoxAnswer answer = MemoryBoxAnswer::CloseFromTitleBar();
     if (!FAnswers.empty()) {
@@ -328,6 +330,19 @@ TModalResult MemoryDesktop::RunBox(const TMessageBox& box, TMessageBoxEvents& ev
 TModalResult RunMessageBox(const TMessageBox& box, TMessageBoxEvents& events)
 {
     return Desktop().RunBox(box, events);
+}
+
+// ---- the cursor ------------------------------------------------------------------------------------
+
+void MemoryDesktop::SetCursor(TCursor cursor)
+{
+    CursorChanges.push_back(cursor);
+    FCursor = cursor;
+}
+
+void SetScreenCursor(TCursor cursor)
+{
+    Desktop().SetCursor(cursor);
 }
 
 // ---- timers and the application -------------------------------------------------------------------
@@ -608,6 +623,7 @@ void MemoryPeer::DoSetText(const String& text)
 
 void MemoryPeer::DoAnnounceText(const String& text)
 {
+    Desktop().MaybeFail("AnnounceText");
     Announced.push_back(text);
     DoSetText(text);
 }
