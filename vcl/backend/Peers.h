@@ -1,7 +1,9 @@
 #pragma once
 // The agreement between the front (vcl/*.cpp, the class library with every rule) and a
-// backend (vcl/<name>/, one window system). It is the one page a backend writer reads: it
-// includes nothing of the front, and a translation unit that includes only it compiles.
+// backend (vcl/<name>/, one window system). It includes nothing of the front, and a
+// translation unit that includes only it compiles. Besides it, a backend includes only
+// vcl/Graphics.h, for the pure rules it applies where it paints (ColorToRGB, and GlyphOnFace and
+// PixelArtFactor for the glyphs).
 //
 // - The front calls the backend only through what is declared here: a peer for each front
 //   object (made by the Create...Peer functions), and a few free functions (resources, the
