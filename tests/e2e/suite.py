@@ -17,7 +17,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import accessibility  # noqa: E402
 import boxes  # noqa: E402
 import desktop as dt  # noqa: E402
-from desktop import (ESEGUI_BUTTON, HELP_BUTTON, MAIN_TITLE, SCREEN_H, SCREEN_W,  # noqa: E402
+from desktop import (ESEGUI_NAME, FIELD_NAME, HELP_NAME, MAIN_TITLE, SCREEN_H, SCREEN_W,  # noqa: E402
                      SPLASH_TITLE, DesktopError)
 
 
@@ -77,7 +77,7 @@ def press_esegui(d, app, win, case, expected_field, colour):
     with its text selected (Ctrl+C copies exactly that text)."""
     colour_name, looks_right = colour
     before = app.panel(win).data
-    d.click(*app.client_point(win, ESEGUI_BUTTON))
+    app.click_control(win, ESEGUI_NAME)
     img, changed = app.wait_panel(win, lambda i: i.data != before and has_text(i))
     case.check(changed and looks_right(img),
                f"'{expected_field}': {colour_name} text in the panel ({describe_panel(img)})",
@@ -246,7 +246,7 @@ def case_bad_input(d, binary, case):
     press_esegui(d, app, win, case, "97", BLACK_TEXT)
 
     d.type("abc")
-    d.click(*app.client_point(win, ESEGUI_BUTTON))
+    app.click_control(win, ESEGUI_NAME)
     box = app.window("Error", timeout=5)
     case.step("'abc': a window titled 'Error' came up")
     modal, how = d.box_modal(app, win, box)
@@ -274,7 +274,7 @@ def case_bad_input(d, binary, case):
 
     # A number beyond 32 bits is refused as well; Esc also closes the box.
     d.type("3000000000")
-    d.click(*app.client_point(win, ESEGUI_BUTTON))
+    app.click_control(win, ESEGUI_NAME)
     box = app.window("Error", timeout=5)
     case.step("'3000000000' (beyond 32 bits): a window titled 'Error' came up")
     dt.wait_for(lambda: d.active_window() == box, 3, "the Error box taking the focus")
@@ -282,7 +282,7 @@ def case_bad_input(d, binary, case):
     app.wait_gone("Error", timeout=3)
     case.step("Esc closed it")
     d.activate(win)
-    d.click(*app.client_point(win, dt.INPUT_FIELD))
+    app.click_control(win, FIELD_NAME)
     d.key(*d.SELECT_ALL, "ctrl+c")
     copied = d.wait_selection("1")
     case.check(copied == "1", "the field reads '1' again", f"the field reads {copied!r}, expected '1'")
@@ -312,9 +312,8 @@ def case_help(d, binary, case, address):
     """The help box: Esc and N answer No and open nothing; Enter answers Yes and opens the mail link."""
     app = d.start(binary)
     win = app.ready()
-    help_button = app.client_point(win, HELP_BUTTON)
     for key in ("Escape", "n"):
-        d.click(*help_button)
+        app.click_control(win, HELP_NAME)
         box = app.window("Information", timeout=5)
         if key == "Escape":
             _, text, buttons = box_look(d, box)
@@ -331,7 +330,7 @@ def case_help(d, binary, case, address):
                f"answering No opened something: mail handler {mails}, browser {browsers}")
 
     d.activate(win)
-    d.click(*help_button)
+    app.click_control(win, HELP_NAME)
     box = app.window("Information", timeout=5)
     dt.wait_for(lambda: d.active_window() == box, 3, "the Information box taking the focus")
     d.key("Return")
@@ -394,7 +393,7 @@ def case_long_paste(d, binary, case, zeros=100000, timeout=20):
     before = app.panel(win).data
     began = time.monotonic()
     d.key("ctrl+v")  # the field has the focus with its "1" selected: the paste replaces it
-    d.click(*app.client_point(win, ESEGUI_BUTTON))
+    app.click_control(win, ESEGUI_NAME)
     img, changed = app.wait_panel(win, lambda i: i.data != before and has_text(i), timeout=timeout)
     took = time.monotonic() - began
     case.check(changed and BLACK_TEXT[1](img),
@@ -459,7 +458,7 @@ def main(argv):
         ("long paste", lambda d, c: case_long_paste(d, binary, c)),
         ("8-bit display", lambda d, c: case_8bit_display(binary, c)),
     ]
-    return run_cases(cases, dt.Desktop)
+    return run_cases(cases, lambda: dt.Desktop(accessible=True))
 
 
 def run_cases(cases, make_desktop, after_failures=None):
