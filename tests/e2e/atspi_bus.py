@@ -147,12 +147,11 @@ class AccessibilityBus:
 
     def find(self, pid, name, timeout=30):
         """Waits until the object named `name` of the program of process `pid` is on the bus and
-        on the screen; returns the client's report on it (its program's name, its role, its
-        extents), or None after timeout seconds."""
+        on the screen; returns the client's report on it (see locate), or None after timeout
+        seconds."""
         deadline = time.monotonic() + timeout
         while True:
-            report = self._ask(f"locate {pid} {name}",
-                               lambda e: e["type"] == "located" and e["pid"] == pid and e["name"] == name, timeout)
+            report = self.locate(pid, name, timeout)
             if report["extents"] or time.monotonic() >= deadline:
                 return report if report["extents"] else None
             time.sleep(0.1)
@@ -163,11 +162,11 @@ class AccessibilityBus:
         return self._ask(f"press {name}", lambda e: e["type"] == "pressed" and e["name"] == name, timeout)
 
     def locate(self, pid, name, timeout=30):
-        """Where the object named `name` of the program of process `pid` is on the screen, as
-        AT-SPI tells it: (x, y, width, height), or None while there is no such object."""
-        report = self._ask(f"locate {pid} {name}",
-                           lambda e: e["type"] == "located" and e["pid"] == pid and e["name"] == name, timeout)
-        return tuple(report["extents"]) if report["extents"] else None
+        """The client's report on the object named `name` of the program of process `pid`: its
+        program's name, its role, where it is on the screen ("extents": x, y, width, height, or
+        None while there is no such object on the screen) and in its window ("in_window")."""
+        return self._ask(f"locate {pid} {name}",
+                         lambda e: e["type"] == "located" and e["pid"] == pid and e["name"] == name, timeout)
 
     def wait_event(self, matches, timeout, since=None):
         """The first event read from now on for which matches(event) holds, or None after timeout

@@ -13,8 +13,9 @@ ends when its stdin closes.
   own click does, and answers {"type": "pressed", ...}: whether the object and its action were
   found, what the call answered, and how long it took.
 - "locate PID NAME" answers {"type": "located", ...}: where the object named NAME in the program
-  of process PID is on the screen ("extents": x, y, width, height; null while there is none), with
-  its program's name and its role, as a screen reader finds a control to point at.
+  of process PID is on the screen ("extents": x, y, width, height; null while there is none) and
+  in its window ("in_window", from the window's top-left corner), with its program's name and its
+  role, as a screen reader finds a control to point at.
 
 Run with DBUS_SESSION_BUS_ADDRESS set to a session bus that can start the accessibility bus.
 Needs python3-gi and gir1.2-atspi-2.0; the end-to-end suites start it (atspi_bus.py).
@@ -89,12 +90,15 @@ def locate(pid, name):
     app = application(pid)
     target = find(app, name) if app is not None else None
     if target is None:
-        report("located", pid=pid, name=name, extents=None)
+        report("located", pid=pid, name=name, extents=None, in_window=None)
         return
-    box = read(lambda: target.get_extents(Atspi.CoordType.SCREEN))
-    extents = [box.x, box.y, box.width, box.height] if isinstance(box, Atspi.Rect) else None
+    def extents(coords):
+        box = read(lambda: target.get_extents(coords))
+        placed = isinstance(box, Atspi.Rect) and box.width > 0 and box.height > 0
+        return [box.x, box.y, box.width, box.height] if placed else None
+
     report("located", app=read(app.get_name), pid=pid, name=name, role=read(target.get_role_name),
-           extents=extents if extents and extents[2] > 0 and extents[3] > 0 else None)
+           extents=extents(Atspi.CoordType.SCREEN), in_window=extents(Atspi.CoordType.WINDOW))
 
 
 def press(name):

@@ -257,7 +257,8 @@ class Desktop(PrivateDesktop):
     def locate(self, app, win, name):
         """Where the control named `name` of the program's window `win` is on the screen, (x, y,
         width, height), as its accessibility bus says; None while it is not there."""
-        return app.bus.locate(app.pid, name)
+        found = app.bus.locate(app.pid, name)["extents"]
+        return tuple(found) if found else None
 
     def records(self, log):
         """The starts a recorder saw: one list of arguments per start."""
