@@ -9,7 +9,9 @@ started with, so that a mail link the program opens can be checked without a mai
 
 Only the Python standard library is used. The keyboard and the mouse go through xdotool
 (XTEST), the clipboard through xclip; windows and pixels are read in-process through
-libX11 (xlib.py), quick enough to look at the half-second splash on a busy machine.
+libX11 (xlib.py), quick enough to look at the half-second splash on a busy machine. On an
+accessible desktop the controls are found by name through an AT-SPI client (atspi_bus.py,
+run by the system's Python with python3-gi).
 """
 
 import os

@@ -1,5 +1,6 @@
 """End-to-end checks of Calbirex: the real program on a private X desktop, driven with
-the keyboard and the mouse like a user would, judged from what reaches the screen,
+the keyboard and the mouse like a user would, its controls found by their accessible names
+as a screen reader finds them (AT-SPI; MSAA under Wine), judged from what reaches the screen,
 the clipboard and the desktop's mail handler.
 
 Usage: suite.py <calbirex binary> [author address the program was built with]
