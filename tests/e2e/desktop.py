@@ -137,9 +137,10 @@ def is_ink(p):
 class Desktop(PrivateDesktop):
     """The private desktop with the program's mail handler; use as a context manager.
     accessible: the program's controls are found by their accessible names, as a screen
-    reader finds them: here through AT-SPI, on an accessibility bus every program started here
-    is on (unless a case gives it another). Otherwise no accessibility client runs and the
-    controls are taken to be where the form puts them (LAYOUT)."""
+    reader finds them: here through AT-SPI, on the desktop's accessibility bus, which every
+    program started here is on. Otherwise no accessibility client runs (a case may start the
+    program on a bus of its own: orca.py) and the controls are taken to be where the form puts
+    them (LAYOUT)."""
 
     SELECT_ALL = ("ctrl+a",)  # the keys that select the whole text of the focused field
     SPLASH_ATTEMPTS = 3  # starts to try when the half-second splash must be caught on screen
