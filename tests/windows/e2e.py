@@ -6,8 +6,13 @@ fixed dialog frame, a box minimised on its own, the start show command (maximise
 Usage: e2e.py <triplet> <calbirex.exe> [author address the program was built with]
   triplet: x86_64-w64-mingw32 (runs under wine64) or i686-w64-mingw32 (the 32-bit loader,
   through qemu-user when the kernel runs no i386 code; registered here and removed afterwards)
-The controls are found by their accessible names through MSAA, as a screen reader finds them, by
-the helper msaa_locate.exe of the same build (<build>/tests/windows/, beside <build>/app/).
+The 64-bit program's controls are found by their accessible names through MSAA, as a screen
+reader finds them, by the helper msaa_locate.exe of the same build (<build>/tests/windows/, beside
+<build>/app/). The 32-bit program's are taken where the form puts them: under qemu-user, a 32-bit
+program that has answered MSAA from another process has Wine's COM threads, and qemu then crashes
+it (SIGSEGV) at its exit every time and, on a loaded machine, within a few questions (seen here in
+3 of 3 starts with two busy loops on the two cores). The 64-bit build has the same code and
+resources, and win32_msaa reads the 32-bit one through MSAA.
 The exit status is 1 if any case failed.
 """
 
@@ -293,8 +298,10 @@ def main(argv):
         ("start maximised", lambda d, c: case_start_maximised(d, exe, c)),
         ("start minimised", lambda d, c: case_start_minimised(d, exe, c)),
     ]
-    locate = os.path.join(os.path.dirname(os.path.dirname(exe)), "tests", "windows", "msaa_locate.exe")
-    print(f"{triplet}: {exe}", flush=True)
+    locate = None
+    if triplet == "x86_64-w64-mingw32":
+        locate = os.path.join(os.path.dirname(os.path.dirname(exe)), "tests", "windows", "msaa_locate.exe")
+    print(f"{triplet}: {exe}" + ("" if locate else " (its controls where the form puts them)"), flush=True)
     return suite.run_cases(cases, lambda: WineDesktop(triplet, msaa_locate=locate))
 
 

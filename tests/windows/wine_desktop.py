@@ -74,11 +74,7 @@ class WineDesktop(dt.Desktop):
     def locate(self, app, win, name):
         """Where the control named `name` is on the screen, as MSAA tells it (accLocation); the
         window is found, as a screen reader's list of windows shows it, by its title."""
-        found = self.locator.locate(self.xd.title(win), name)
-        if found is None:
-            return None
-        app.windows_pid = found[4]
-        return found[:4]
+        return self.locator.locate(self.xd.title(win), name)
 
     def close(self):
         super().close()
@@ -128,8 +124,8 @@ class WineDesktop(dt.Desktop):
 
 class MsaaLocator:
     """The MSAA helper (msaa_locate.exe) running under Wine for as long as the desktop, asked one
-    thing at a time (see MsaaLocate.cpp). Should it end (a 32-bit Wine process under qemu-user now
-    and then crashes in Wine's threads), the next question starts it again once."""
+    control at a time: it answers "x y width height" or "none". Should it end, the next question
+    starts it again once."""
 
     def __init__(self, d):
         self.d = d
@@ -171,22 +167,9 @@ class MsaaLocator:
             raise dt.DesktopError(f"the MSAA helper gave no answer within {timeout} s") from None
 
     def locate(self, title, name, timeout=60):
-        """(x, y, width, height, Windows process id) of the control named `name` in the window
-        titled `title`, on the screen, or None while there is no such control."""
-        words = self._request(f"locate\t{title}\t{name}\n", timeout).split()
-        return tuple(int(w) for w in words) if len(words) == 5 else None
-
-    def exit_code(self, windows_pid, timeout=30):
-        """The exit code Windows has for a program whose control `locate` found (the helper
-        opened it then), once it has ended; None if it has not ended within timeout seconds."""
-        answer = self._request(f"exit\t{windows_pid}\t{int(timeout * 1000)}\n", timeout + 30).strip()
-        if answer == "running":
-            return None
-        if not answer.lstrip("-").isdigit():
-            raise dt.DesktopError(f"the MSAA helper cannot tell process {windows_pid}'s exit code: {answer}")
-        return int(answer)
-
-    def _request(self, request, timeout):
+        """(x, y, width, height) on the screen of the control named `name` in the window titled
+        `title`, or None while there is no such control."""
+        request = f"{title}\t{name}\n"
         answer = self._ask(request, timeout)
         if answer is None:
             print(f"    note: the MSAA helper ended (exit code {self.proc.wait()}): started again", flush=True)
@@ -195,7 +178,8 @@ class MsaaLocator:
             answer = self._ask(request, timeout)
             if answer is None:
                 raise dt.DesktopError("the MSAA helper ended twice: " + self.d.log("msaa-locate.log"))
-        return answer
+        words = answer.split()
+        return tuple(int(w) for w in words) if len(words) == 4 else None
 
 
 class WineApp(dt.App):
@@ -210,23 +194,6 @@ class WineApp(dt.App):
         self.proc = dt._spawn(argv, desktop._path(self.log_name), desktop._path("work"), desktop.app_env())
         self.pid = self.proc.pid
         self.bus = None
-        self.windows_pid = None  # the program's Windows process id, once MSAA has found a control of it
-
-    def wait_exit(self, timeout):
-        """The program's exit code, as Windows has it once MSAA has found a control of the program:
-        a program that answered MSAA has Wine's COM threads, and the 32-bit loader's Unix exit
-        under qemu-user crashes in their teardown after the program has ended (exit code 0 on the
-        Windows side, SIGSEGV on the Unix one: a note says so). Otherwise the process's own
-        exit code, which is the program's. None while it runs after timeout seconds."""
-        began = time.monotonic()
-        code = super().wait_exit(timeout)
-        if code is None or self.windows_pid is None:
-            return code
-        windows_code = self.desktop.locator.exit_code(self.windows_pid, max(1.0, timeout - (time.monotonic() - began)))
-        if windows_code != code:
-            print(f"    note: the program ended with exit code {windows_code}; its Unix process with {code} "
-                  f"({self.log()[-120:]})", flush=True)
-        return windows_code
 
     def peak_memory_kib(self):
         """VmHWM of the program's process: the peak resident memory Linux counts for it (for
