@@ -51,6 +51,10 @@ LAYOUT = {ESEGUI_NAME: ESEGUI_BUTTON, FIELD_NAME: INPUT_FIELD, HELP_NAME: HELP_B
           PANEL_NAME: (16, 74, 249, 30)}
 
 
+# The cursor theme the programs take their cursors from, at the size they take them: the cursors
+# the X server shows are then pictures a test can load itself (xlib.theme_cursor).
+CURSOR_THEME, CURSOR_SIZE = "Adwaita", 24
+
 # Options of the sanitizer runtimes, passed on to the program when the caller sets them.
 SANITIZER_OPTIONS = ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")
 
@@ -227,6 +231,8 @@ class Desktop(PrivateDesktop):
             XDG_DATA_DIRS=self._path("data") + ":/usr/local/share:/usr/share",
             BROWSER=self.browser,
             DBUS_SESSION_BUS_ADDRESS="unix:path=" + self._path("run", "no-bus"),
+            XCURSOR_THEME=CURSOR_THEME,
+            XCURSOR_SIZE=str(CURSOR_SIZE),
         )
         # A sanitizer build writes its reports into files, which sanitizer_reports reads:
         # a report is seen even when the program ends in a way no case looks at.
@@ -515,10 +521,11 @@ class App:
         area = area or self.panel_area(win)
         return shot.crop(*area) if shot else self.desktop.capture(area)
 
-    def wait_panel(self, win, condition, timeout=3.0):
-        """Finds the panel, then looks at it until condition(panel image) holds; returns the
-        last panel seen and whether the condition held."""
-        area = self.panel_area(win)
+    def wait_panel(self, win, condition, timeout=3.0, area=None):
+        """Finds the panel (unless `area` says where it is: found before a click, as the program
+        may then be busy checking and answer no question), then looks at it until
+        condition(panel image) holds; returns the last panel seen and whether the condition held."""
+        area = area or self.panel_area(win)
         deadline = time.monotonic() + timeout
         while True:
             img = self.panel(win, area=area)

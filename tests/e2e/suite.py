@@ -18,6 +18,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import accessibility  # noqa: E402
 import boxes  # noqa: E402
 import desktop as dt  # noqa: E402
+import xlib  # noqa: E402  (tests/desktop, on the path through desktop)
 from desktop import (ESEGUI_NAME, FIELD_NAME, HELP_NAME, MAIN_TITLE, SCREEN_H, SCREEN_W,  # noqa: E402
                      SPLASH_TITLE, DesktopError)
 
@@ -77,9 +78,10 @@ def press_esegui(d, app, win, case, expected_field, colour):
     """Clicks "Esegui" and checks the verdict's colour, then that the field kept the focus
     with its text selected (Ctrl+C copies exactly that text)."""
     colour_name, looks_right = colour
-    before = app.panel(win).data
+    area = app.panel_area(win)
+    before = app.panel(win, area=area).data
     app.click_control(win, ESEGUI_NAME)
-    img, changed = app.wait_panel(win, lambda i: i.data != before and has_text(i))
+    img, changed = app.wait_panel(win, lambda i: i.data != before and has_text(i), area=area)
     case.check(changed and looks_right(img),
                f"'{expected_field}': {colour_name} text in the panel ({describe_panel(img)})",
                f"'{expected_field}': expected {colour_name} text in the panel, saw {describe_panel(img)}")
@@ -391,11 +393,14 @@ def case_long_paste(d, binary, case, zeros=100000, timeout=20):
     win = app.ready()
     text = "0" * zeros + "97"
     d.set_clipboard(text)
-    before = app.panel(win).data
+    # Found before the paste, which keeps the program busy for a while.
+    area = app.panel_area(win)
+    before = app.panel(win, area=area).data
+    bx, by, bw, bh = app.control(win, ESEGUI_NAME)
     began = time.monotonic()
     d.key("ctrl+v")  # the field has the focus with its "1" selected: the paste replaces it
-    app.click_control(win, ESEGUI_NAME)
-    img, changed = app.wait_panel(win, lambda i: i.data != before and has_text(i), timeout=timeout)
+    d.click(bx + bw // 2, by + bh // 2)
+    img, changed = app.wait_panel(win, lambda i: i.data != before and has_text(i), timeout=timeout, area=area)
     took = time.monotonic() - began
     case.check(changed and BLACK_TEXT[1](img),
                f"pasted {len(text):,} characters: black verdict, the prime 97 ({describe_panel(img)}), "
@@ -410,6 +415,69 @@ def case_long_paste(d, binary, case, zeros=100000, timeout=20):
     d.key("alt+F4")
     code = app.wait_exit(timeout)
     case.check(code == 0, "Alt+F4 ended it with exit code 0", f"Alt+F4: exit code {code}; {app.log()}")
+
+
+def case_wait_cursor(d, binary, case):
+    """While a long check runs (2,147,483,647, a prime: the longest search there is) the X server
+    shows the wait cursor over the main window, where the pointer rests on "Esegui"; with the
+    verdict the arrow is back. The program takes its cursors from the desktop's theme, so that the
+    pictures the server shows are told apart by the theme's own."""
+    theme, size = dt.CURSOR_THEME, dt.CURSOR_SIZE
+    wait = {frame for name in ("wait", "watch") for frame in xlib.theme_cursor(name, theme, size)}
+    arrow = set(xlib.theme_cursor("left_ptr", theme, size))
+    case.require(wait and arrow, f"the cursor theme {theme} has its wait cursor ({len(wait)} pictures) and arrow",
+                 f"the cursor theme {theme} lacks its wait cursor or its arrow (package adwaita-icon-theme)")
+
+    def frame():
+        _, width, height, pixels = d.app_xd.cursor()
+        return width, height, pixels
+
+    app = d.start(binary)
+    win = app.ready()
+    bx, by, bw, bh = app.control(win, ESEGUI_NAME)
+    x, y = bx + bw // 2, by + bh // 2
+    d.x(["xdotool", "mousemove", str(x), str(y)])
+    try:
+        dt.wait_for(lambda: frame() in arrow, 3, "the arrow over 'Esegui'")
+        case.step("the pointer on 'Esegui' shows the theme's arrow")
+    except DesktopError:
+        # The 32-bit Wine installed here has no libXcursor: it draws Windows' own cursors, which no
+        # theme holds. Its wait cursor is then told by being another than its arrow.
+        arrow, wait = {frame()}, None
+        case.step("the pointer on 'Esegui' shows a cursor of the program's own (not the theme's): its arrow")
+
+    def shown():
+        now = frame()
+        return "arrow" if now in arrow else "wait" if wait is None or now in wait else "another"
+
+    d.type("2147483647")  # replaces the selected "1"
+    area = app.panel_area(win)  # found now: during the check the program answers no question
+    before = app.panel(win, area=area).data
+    began = time.monotonic()
+    d.click(x, y)
+    seen = []  # the cursors shown in turn, until the arrow is back after the wait cursor or the verdict
+    looked_at_panel = began
+    while time.monotonic() - began < 60:
+        now = shown()
+        if not seen or seen[-1] != now:
+            seen.append(now)
+        if now == "arrow" and "wait" in seen:
+            break
+        if time.monotonic() - looked_at_panel > 0.2:
+            looked_at_panel = time.monotonic()
+            if now == "arrow" and app.panel(win, area=area).data != before:
+                break
+        time.sleep(0.002)
+    took = time.monotonic() - began
+    if seen[:1] == ["arrow"]:  # the search had not begun yet when the click was sent
+        seen = seen[1:]
+    case.check(seen == ["wait", "arrow"],
+               f"the wait cursor showed over the window during the check, then the arrow ({took:.2f} s after "
+               f"the click)",
+               f"expected the wait cursor during the check and the arrow after it; saw {seen} in {took:.2f} s")
+    img, changed = app.wait_panel(win, lambda i: i.data != before and has_text(i), area=area)
+    case.check(changed and BLACK_TEXT[1](img), f"the verdict is black ({describe_panel(img)})",
+               f"expected the black verdict for 2147483647, saw {describe_panel(img)}")
 
 
 def case_8bit_display(binary, case):
@@ -457,6 +525,7 @@ def main(argv):
         ("minimised box", lambda d, c: boxes.case_minimised_box(d, binary, c)),
         ("closing", lambda d, c: case_closing(d, binary, c)),
         ("long paste", lambda d, c: case_long_paste(d, binary, c)),
+        ("wait cursor", lambda d, c: case_wait_cursor(d, binary, c)),
         ("8-bit display", lambda d, c: case_8bit_display(binary, c)),
     ]
     return run_cases(cases, lambda: dt.Desktop(accessible=True))
