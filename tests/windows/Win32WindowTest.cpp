@@ -12,6 +12,7 @@
 
 #include <oleacc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <initializer_list>
@@ -77,6 +78,16 @@ void AnswerNextBox(std::function<void(HWND)> how)
 
 void Press(HWND box, int id) { PostMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
 
+// The windows activated while a hook records them.
+std::vector<HWND> activated;
+
+LRESULT CALLBACK RecordActivation(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_ACTIVATE)
+        activated.push_back(reinterpret_cast<HWND>(wParam));
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 class Win32WindowTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -104,6 +115,22 @@ TEST_F(Win32WindowTest, TheHiddenOwnerWindowIsTitledCalbirexAndOwnsTheMainWindow
     RECT r{};
     GetWindowRect(owner, &r);
     EXPECT_EQ(r.right - r.left, 0) << "the owner is there only for the taskbar";
+}
+
+// A window shown without activation (the splash, before the main window) stays inactive, also
+// when the window manager offers the new window the focus: openbox does, and Wine took it.
+TEST_F(Win32WindowTest, AWindowShownWithoutActivationIsNotActivatedWhenOfferedTheFocus)
+{
+    auto* splash = new TSplashF(Application);
+    activated.clear();
+    const HHOOK hook = SetWindowsHookExW(WH_CBT, RecordActivation, nullptr, GetCurrentThreadId());
+    dynamic_cast<TFormPeer*>(splash->Peer())->Show(false);
+    Pump(500);
+    UnhookWindowsHookEx(hook);
+    EXPECT_TRUE(IsWindowVisible(HandleOf(splash)));
+    EXPECT_EQ(std::count(activated.begin(), activated.end(), HandleOf(splash)), 0);
+    EXPECT_NE(GetActiveWindow(), HandleOf(splash));
+    delete splash;
 }
 
 TEST_F(Win32WindowTest, TheMainWindowIsAFixedDialogWithMoveAndCloseOnly)

@@ -79,7 +79,7 @@ public:
         FMainWindow = mainWindow;
         const LONG oldStyle = GetWindowLongW(FHandle, GWL_STYLE), oldExStyle = GetWindowLongW(FHandle, GWL_EXSTYLE);
         LONG style = (oldStyle & WS_VISIBLE) | WS_POPUP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
-        LONG exStyle = oldExStyle & WS_EX_TOPMOST;
+        LONG exStyle = oldExStyle & (WS_EX_TOPMOST | WS_EX_NOACTIVATE);
         if (border == bsDialog) {
             // A fixed dialog frame: no sizing border, no minimise or maximise box, and
             // WS_EX_DLGMODALFRAME leaves the caption without an icon.
@@ -130,6 +130,8 @@ public:
     {
         // The main window follows the show command the program was started with (see
         // Win32Application.cpp); 0 keeps it hidden for now. SW_SHOWNA: on top, not activated.
+        if (!FMainWindow)
+            SetNoActivate(!activate);
         if (const int command = FMainWindow ? MainWindowShowCommand(*this) : activate ? SW_SHOW : SW_SHOWNA)
             ShowNow(command);
     }
@@ -232,6 +234,17 @@ private:
     bool OnTop() const
     {
         return FPlaced ? (GetWindowLongW(FHandle, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0 : FOnTop;
+    }
+
+    // A window shown without activation does not take it either when the window system offers it:
+    // under X the window manager offers the focus to each new window it frames, and Wine would
+    // activate the window, only for the main window to take the activation a moment later.
+    void SetNoActivate(bool noActivate)
+    {
+        const LONG exStyle = GetWindowLongW(FHandle, GWL_EXSTYLE);
+        const LONG wanted = noActivate ? exStyle | WS_EX_NOACTIVATE : exStyle & ~WS_EX_NOACTIVATE;
+        if (wanted != exStyle)
+            SetWindowLongW(FHandle, GWL_EXSTYLE, wanted);
     }
 
     // The first show gives the window its place, its frame and its band in one call.
