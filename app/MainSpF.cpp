@@ -76,9 +76,21 @@ void TMainForm::FormCreate(TObject*)
 
 void TMainForm::EseguibtnClick(TObject*)
 {
-    const TVerdict verdict = VerdictFor(StrToInt(Edit1->Text()));
-    Pannello->Font()->SetColor(verdict.Color);
-    Pannello->SetCaption(verdict.Text);
+    const int number = StrToInt(Edit1->Text());
+    // The search keeps the window from its events: a long one shows the wait cursor until the
+    // verdict is in (a short one none, which would only flicker), and the default comes back
+    // also when something fails, before the error box.
+    if (SearchIsLong(number))
+        Screen->SetCursor(crHourGlass);
+    try {
+        const TVerdict verdict = VerdictFor(number);
+        Pannello->Font()->SetColor(verdict.Color);
+        Pannello->SetCaption(verdict.Text);
+    } catch (...) {
+        Screen->SetCursor(crDefault);
+        throw;
+    }
+    Screen->SetCursor(crDefault);
     Edit1->SetFocus();
 }
 

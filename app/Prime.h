@@ -14,3 +14,10 @@ struct TVerdict {
     TColor Color;
 };
 TVerdict VerdictFor(int n);
+
+// Whether the search for n tries more than LongSearchDivisions divisors: whether the window shows
+// the wait cursor while it runs. A search that ends sooner shows none, so that the cursor does not
+// flicker for a check that is over at once. The long ones are exactly the primes above
+// LongSearchDivisions + 2, the numbers above 1.000.000.000 that the help text warns about.
+constexpr int LongSearchDivisions = 1'000'000'000;
+bool SearchIsLong(int n);

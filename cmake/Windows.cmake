@@ -11,6 +11,20 @@ add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=
                     -ffile-prefix-map=${CMAKE_BINARY_DIR}/=)
 add_link_options(-Wl,--no-insert-timestamp)
 
+# Hardening. A stack protector on every function with an array or an address taken, and
+# MinGW-w64's fortified string and stdio functions (-D_FORTIFY_SOURCE=2), both through GCC's
+# libssp, linked statically (-fstack-protector-strong at the link brings it; it draws the canary
+# at start with ADVAPI32's CryptGenRandom, docs/performance.md). In the PE header: ASLR (--dynamicbase, with high entropy on x86_64), DEP (--nxcompat),
+# terminal-server aware (--tsaware), and on i686 --no-seh: its exceptions are DWARF's, so the
+# image registers no SEH handler (tests/windows/check-executable.sh checks both).
+add_compile_options(-fstack-protector-strong -D_FORTIFY_SOURCE=2)
+add_link_options(-fstack-protector-strong -Wl,--dynamicbase -Wl,--nxcompat -Wl,--tsaware)
+if(CALBIREX_MINGW_TRIPLET MATCHES "^x86_64")
+  add_link_options(-Wl,--high-entropy-va)
+else()
+  add_link_options(-Wl,--no-seh)
+endif()
+
 # Size: each function and datum in its own section, and the linker drops those nothing
 # reaches; Release executables are linked stripped. (What keeps the executables small is
 # what they use: no iostreams, no printf, see docs/performance.md.)

@@ -167,7 +167,10 @@ void TImage::Paint(TCanvas& canvas)
 
 TTimer::TTimer(TComponent* owner) : TComponent(owner), FPeer(CreateTimerPeer(*this))
 {
-    UpdateTimer();  // a new timer runs, as its Enabled says
+    // A new timer runs, as its Enabled says, when the system has one; making it never raises (a
+    // window that disables its timer at once must still be made): enabling it, or setting its
+    // interval, does.
+    FPeer->Start(FInterval);
 }
 
 TTimer::~TTimer() = default;

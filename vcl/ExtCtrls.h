@@ -74,7 +74,8 @@ public:
 
     void SetInterval(int interval);
     bool Enabled() const { return FEnabled; }
-    // Raises EOutOfResources ("Not enough timers available") when the system has none.
+    // Raises EOutOfResources ("Not enough timers available") when the system has none (so does
+    // SetInterval on an enabled timer; a timer made then simply does not run).
     void SetEnabled(bool enabled);
 
     TNotifyEvent OnTimer;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 TApplication* Application = nullptr;
+TScreen* Screen = nullptr;
 
 // ---- a control within its window ------------------------------------------------
 // Which window a control is in, and its focus there, which depends on the window (active,
@@ -302,6 +303,7 @@ TApplication::TApplication(int argc, char** argv)
     : TComponent(nullptr), FPeer(CreateApplicationPeer(*this, std::vector<String>(argv, argv + std::max(argc, 0))))
 {
     Application = this;
+    Screen = &FScreen;
     SetFailureHandler([this](TObject* sender, const Exception& e) { HandleException(sender, e); });
     SetMessageBoxHost([this] { return MessageBoxOpening(); });
 }
@@ -312,6 +314,7 @@ TApplication::~TApplication()
     FPeer.reset();
     if (Application == this) {
         Application = nullptr;
+        Screen = nullptr;
         SetFailureHandler(nullptr);
         SetMessageBoxHost(nullptr);
     }
@@ -465,4 +468,14 @@ void TApplication::SetTopMosts(bool normalize)
     for (TComponent* component : Components())
         if (auto* form = dynamic_cast<TForm*>(component); form && form->Visible())
             form->NormalizeTopMost(normalize);
+}
+
+// ---- the screen ---------------------------------------------------------------------
+
+void TScreen::SetCursor(TCursor cursor)
+{
+    if (cursor == FCursor)
+        return;
+    FCursor = cursor;
+    SetScreenCursor(cursor);
 }

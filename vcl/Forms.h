@@ -112,6 +112,23 @@ private:
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 
+// The screen: the pointer's shape over all the program's windows (TCursor is the agreement's).
+// A handler that keeps the event loop waiting for long shows the wait cursor meanwhile, and
+// gives the default back whatever happens:
+//     Screen->SetCursor(crHourGlass);
+//     try { ... } catch (...) { Screen->SetCursor(crDefault); throw; }
+//     Screen->SetCursor(crDefault);
+class TScreen {
+public:
+    TCursor Cursor() const { return FCursor; }
+    // The window system is told only of a change, and shows it before this returns: setting the
+    // cursor it already shows (crDefault after a short handler) touches nothing on screen.
+    void SetCursor(TCursor cursor);
+
+private:
+    TCursor FCursor = crDefault;
+};
+
 using TExceptionEvent = std::function<void(TObject* Sender, const Exception& E)>;
 
 // The application: initialises the toolkit, owns the windows, runs the event loop
@@ -179,6 +196,7 @@ private:
     void AskIconWhenDue() noexcept;
 
     std::unique_ptr<TApplicationPeer> FPeer;
+    TScreen FScreen;
     String FTitle;
     TForm* FMainForm = nullptr;
     int FTopMostLevel = 0;
@@ -188,3 +206,5 @@ private:
 };
 
 extern TApplication* Application;
+// The screen, for as long as the application object lives.
+extern TScreen* Screen;

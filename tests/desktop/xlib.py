@@ -75,6 +75,70 @@ _x.XGetImage.argtypes = [ctypes.c_void_p, Window, ctypes.c_int, ctypes.c_int, ct
 _x.XDestroyImage.argtypes = [ctypes.POINTER(_XImage)]
 _x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
 
+
+class _XFixesCursorImage(ctypes.Structure):
+    _fields_ = [
+        ("x", ctypes.c_short), ("y", ctypes.c_short), ("width", ctypes.c_ushort), ("height", ctypes.c_ushort),
+        ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort), ("cursor_serial", ctypes.c_ulong),
+        ("pixels", ctypes.POINTER(ctypes.c_ulong)), ("atom", Atom), ("name", ctypes.c_char_p),
+    ]
+
+
+# The XFixes extension tells which cursor the server shows (libXfixes, Debian package libxfixes3);
+# loaded when first asked for.
+_xfixes = None
+
+
+def _fixes():
+    global _xfixes
+    if _xfixes is None:
+        lib = ctypes.util.find_library("Xfixes")
+        if not lib:
+            raise OSError("libXfixes is missing (Debian package libxfixes3)")
+        _xfixes = ctypes.CDLL(lib)
+        _xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(_XFixesCursorImage)
+        _xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+    return _xfixes
+
+
+
+class _XcursorImage(ctypes.Structure):
+    _fields_ = [
+        ("version", ctypes.c_uint), ("size", ctypes.c_uint), ("width", ctypes.c_uint), ("height", ctypes.c_uint),
+        ("xhot", ctypes.c_uint), ("yhot", ctypes.c_uint), ("delay", ctypes.c_uint),
+        ("pixels", ctypes.POINTER(ctypes.c_uint)),
+    ]
+
+
+class _XcursorImages(ctypes.Structure):
+    _fields_ = [("nimage", ctypes.c_int), ("images", ctypes.POINTER(ctypes.POINTER(_XcursorImage))),
+                ("name", ctypes.c_char_p)]
+
+
+def theme_cursor(name, theme, size):
+    """Every picture (each frame of an animated one) of a cursor of a cursor theme, as the X
+    server shows them: (width, height, pixels as ARGB values row after row); [] when the theme
+    has no such cursor. Read through libXcursor (Debian package libxcursor1)."""
+    lib = ctypes.util.find_library("Xcursor")
+    if not lib:
+        raise OSError("libXcursor is missing (Debian package libxcursor1)")
+    xcursor = ctypes.CDLL(lib)
+    xcursor.XcursorLibraryLoadImages.restype = ctypes.POINTER(_XcursorImages)
+    xcursor.XcursorLibraryLoadImages.argtypes = [ctypes.c_char_p, ctypes.c_char_p, ctypes.c_int]
+    xcursor.XcursorImagesDestroy.argtypes = [ctypes.POINTER(_XcursorImages)]
+    images = xcursor.XcursorLibraryLoadImages(name.encode(), theme.encode(), size)
+    if not images:
+        return []
+    try:
+        frames = []
+        for i in range(images.contents.nimage):
+            im = images.contents.images[i].contents
+            frames.append((im.width, im.height, tuple(im.pixels[:im.width * im.height])))
+        return frames
+    finally:
+        xcursor.XcursorImagesDestroy(images)
+
+
 _ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
 _ignore_errors = _ERROR_HANDLER(lambda _display, _event: 0)
 _x.XSetErrorHandler(_ignore_errors)
@@ -205,3 +269,17 @@ class XDisplay:
         rgb = bytearray(w * h * 3)
         rgb[0::3], rgb[1::3], rgb[2::3] = raw[2::4], raw[1::4], raw[0::4]  # B, G, R, unused in memory
         return bytes(rgb)
+
+    def cursor(self):
+        """The cursor the server shows now, wherever the pointer is: (name, width, height, its
+        pixels as ARGB values row after row). The name is the one it was loaded under from a
+        cursor theme or given by its maker, "" when it has none."""
+        image = _fixes().XFixesGetCursorImage(self._dpy)
+        if not image:
+            raise OSError("XFixesGetCursorImage failed")
+        try:
+            im = image.contents
+            pixels = tuple(p & 0xFFFFFFFF for p in im.pixels[:im.width * im.height])
+            return (im.name or b"").decode(errors="replace"), im.width, im.height, pixels
+        finally:
+            _x.XFree(image)

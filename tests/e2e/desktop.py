@@ -37,6 +37,10 @@ HELP_BUTTON = (280, 32, 23, 73)
 PANEL_TEXT_AREA = (20, 78, 241, 22)  # inside the result panel's bevels: (20,78)-(261,100)
 
 
+# The cursor theme the programs take their cursors from, at the size they take them: the cursors
+# the X server shows are then pictures a test can load itself (xlib.theme_cursor).
+CURSOR_THEME, CURSOR_SIZE = "Adwaita", 24
+
 # Options of the sanitizer runtimes, passed on to the program when the caller sets them.
 SANITIZER_OPTIONS = ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")
 
@@ -185,6 +189,8 @@ class Desktop(PrivateDesktop):
             XDG_DATA_DIRS=self._path("data") + ":/usr/local/share:/usr/share",
             BROWSER=self.browser,
             DBUS_SESSION_BUS_ADDRESS="unix:path=" + self._path("run", "no-bus"),
+            XCURSOR_THEME=CURSOR_THEME,
+            XCURSOR_SIZE=str(CURSOR_SIZE),
         )
         # A sanitizer build writes its reports into files, which sanitizer_reports reads:
         # a report is seen even when the program ends in a way no case looks at.

@@ -17,6 +17,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import accessibility  # noqa: E402
 import boxes  # noqa: E402
 import desktop as dt  # noqa: E402
+import xlib  # noqa: E402  (tests/desktop, on the path through desktop)
 from desktop import (ESEGUI_BUTTON, HELP_BUTTON, MAIN_TITLE, SCREEN_H, SCREEN_W,  # noqa: E402
                      SPLASH_TITLE, DesktopError)
 
@@ -412,6 +413,67 @@ def case_long_paste(d, binary, case, zeros=100000, timeout=20):
     case.check(code == 0, "Alt+F4 ended it with exit code 0", f"Alt+F4: exit code {code}; {app.log()}")
 
 
+def case_wait_cursor(d, binary, case):
+    """While a long check runs (2,147,483,647, a prime: the longest search there is) the X server
+    shows the wait cursor over the main window, where the pointer rests on "Esegui"; with the
+    verdict the arrow is back. The program takes its cursors from the desktop's theme, so that the
+    pictures the server shows are told apart by the theme's own."""
+    theme, size = dt.CURSOR_THEME, dt.CURSOR_SIZE
+    wait = {frame for name in ("wait", "watch") for frame in xlib.theme_cursor(name, theme, size)}
+    arrow = set(xlib.theme_cursor("left_ptr", theme, size))
+    case.require(wait and arrow, f"the cursor theme {theme} has its wait cursor ({len(wait)} pictures) and arrow",
+                 f"the cursor theme {theme} lacks its wait cursor or its arrow (package adwaita-icon-theme)")
+
+    def frame():
+        _, width, height, pixels = d.app_xd.cursor()
+        return width, height, pixels
+
+    app = d.start(binary)
+    win = app.ready()
+    x, y = app.client_point(win, ESEGUI_BUTTON)
+    d.x(["xdotool", "mousemove", str(x), str(y)])
+    try:
+        dt.wait_for(lambda: frame() in arrow, 3, "the arrow over 'Esegui'")
+        case.step("the pointer on 'Esegui' shows the theme's arrow")
+    except DesktopError:
+        # The 32-bit Wine installed here has no libXcursor: it draws Windows' own cursors, which no
+        # theme holds. Its wait cursor is then told by being another than its arrow.
+        arrow, wait = {frame()}, None
+        case.step("the pointer on 'Esegui' shows a cursor of the program's own (not the theme's): its arrow")
+
+    def shown():
+        now = frame()
+        return "arrow" if now in arrow else "wait" if wait is None or now in wait else "another"
+
+    d.type("2147483647")  # replaces the selected "1"
+    before = app.panel(win).data
+    began = time.monotonic()
+    d.click(x, y)
+    seen = []  # the cursors shown in turn, until the arrow is back after the wait cursor or the verdict
+    looked_at_panel = began
+    while time.monotonic() - began < 60:
+        now = shown()
+        if not seen or seen[-1] != now:
+            seen.append(now)
+        if now == "arrow" and "wait" in seen:
+            break
+        if time.monotonic() - looked_at_panel > 0.2:
+            looked_at_panel = time.monotonic()
+            if now == "arrow" and app.panel(win).data != before:
+                break
+        time.sleep(0.002)
+    took = time.monotonic() - began
+    if seen[:1] == ["arrow"]:  # the search had not begun yet when the click was sent
+        seen = seen[1:]
+    case.check(seen == ["wait", "arrow"],
+               f"the wait cursor showed over the window during the check, then the arrow ({took:.2f} s after "
+               f"the click)",
+               f"expected the wait cursor during the check and the arrow after it; saw {seen} in {took:.2f} s")
+    img, changed = app.wait_panel(win, lambda i: i.data != before and has_text(i))
+    case.check(changed and BLACK_TEXT[1](img), f"the verdict is black ({describe_panel(img)})",
+               f"expected the black verdict for 2147483647, saw {describe_panel(img)}")
+
+
 def case_8bit_display(binary, case):
     """On a display of 8 bits per pixel, where Qt has nothing to paint with, the program says
     so in one line and ends with exit code 1 before showing any window."""
@@ -457,6 +519,7 @@ def main(argv):
         ("minimised box", lambda d, c: boxes.case_minimised_box(d, binary, c)),
         ("closing", lambda d, c: case_closing(d, binary, c)),
         ("long paste", lambda d, c: case_long_paste(d, binary, c)),
+        ("wait cursor", lambda d, c: case_wait_cursor(d, binary, c)),
         ("8-bit display", lambda d, c: case_8bit_display(binary, c)),
     ]
     return run_cases(cases, dt.Desktop)

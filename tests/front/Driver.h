@@ -19,3 +19,5 @@ bool HandleEventsUntil(const std::function<bool()>& done, int timeoutMs = 2000);
 bool ShowActive(TForm* form);
 // Runs action; the message box it opens is answered with the button of result.
 void AnswerBoxWith(TModalResult result, const std::function<void()>& action);
+// Whether the pointer, moved over control, shows the system's wait cursor.
+bool WaitCursorOver(TControl* control);

@@ -39,3 +39,8 @@ void AnswerBoxWith(TModalResult result, const std::function<void()>& action)
     Desktop().AnswerNextBox(MemoryBoxAnswer::ChooseButton(result));
     action();
 }
+
+bool WaitCursorOver(TControl*)
+{
+    return Desktop().Cursor() == crHourGlass;
+}

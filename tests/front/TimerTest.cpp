@@ -65,6 +65,23 @@ TEST_F(Timer, SettingItAgainRestartsTheInterval)
     }
 }
 
+// While an event keeps the program busy no timer fires; the one that fell due meanwhile fires
+// once when the loop turns again, not once per interval missed, and runs on from there.
+TEST_F(Timer, OneOverdueEventAfterABusySpell)
+{
+    timer->SetInterval(100);
+    Desktop().Busy(350);
+    EXPECT_EQ(ticks, 0) << "no event is handled while the program is busy";
+    const int busyEnded = Desktop().Now();
+    Desktop().Advance(0);
+    EXPECT_EQ(ticks, 1) << "at once, and once";
+    EXPECT_EQ(Desktop().Now(), busyEnded);
+    Desktop().Advance(99);
+    EXPECT_EQ(ticks, 1);
+    Desktop().Advance(1);
+    EXPECT_EQ(ticks, 2) << "a whole interval after the overdue event";
+}
+
 TEST_F(Timer, AnIntervalOfZeroStopsIt)
 {
     timer->SetInterval(0);
@@ -83,7 +100,12 @@ TEST_F(Timer, WithoutATimerLeftItRaisesNotEnoughTimersAvailable)
     } cases[] = {
         {"enabled", [this] { timer->SetEnabled(true); }},
         {"its interval set", [this] { timer->SetInterval(50); }},
-        {"made", [] { TTimer made(nullptr); }},
+        {"made, then enabled", [] {
+             TTimer made(nullptr);  // making it raises nothing: a window may disable it at once
+             EXPECT_FALSE(Desktop().Timers().back()->Running);
+             made.SetEnabled(false);
+             made.SetEnabled(true);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

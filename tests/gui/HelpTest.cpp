@@ -32,35 +32,21 @@ TEST_F(HelpBox, ShowsTheTermsAndAsksToWrite)
 
     const QStringList lines = boxes[0].text.split(u'\n');
     ASSERT_EQ(lines.size(), 12) << boxes[0].text.toStdString();
-    const QStringList fixed = {
-        QString(),
-        QString(),
-        QString(),
-        QStringLiteral("Il programma estrae i NUMERI PRIMI da 1 a "),
-        QStringLiteral("2.000.000.000."),
-        QStringLiteral(" Con i numeri superiori ad 1.000.000.000 il"),
-        QStringLiteral("tempo di rieposta si può allungare ad alcuni"),
-        QStringLiteral("secondi, dipende anche dalla CPU in uso."),
-    };
-    EXPECT_EQ(lines.mid(0, 8), fixed);
-    EXPECT_TRUE(lines[8].contains(QStringLiteral(CALBIREX_AUTHOR_EMAIL))) << lines[8].toStdString();
-    EXPECT_TRUE(lines[8].endsWith(QStringLiteral(", se vi"))) << lines[8].toStdString();
-    EXPECT_EQ(lines[9], QStringLiteral("piaciuto o lo ritenete utile, fatemi una E-mail, "));
+    // The twelve lines themselves are the program's (tests/program/); Qt shows them as given.
+    EXPECT_EQ(lines[3], QStringLiteral("Il programma estrae i NUMERI PRIMI da 1 a "));
     EXPECT_EQ(lines[10], QStringLiteral("vi risponderò.") + QString(14, u' ') + QStringLiteral("Buon lavoro. "));
-    EXPECT_FALSE(lines[11].trimmed().isEmpty()) << "the signature";
     EXPECT_TRUE(mail.requests.isEmpty()) << "No opened " << mail.requests.value(0).toString().toStdString();
 }
 
 TEST_F(HelpBox, OnlyYesSendsTheMailLink)
 {
     struct Case { const char* how; BoxAnswer answer; qsizetype requests; };
+    // Qt's box keys and its close box; every other answer: tests/program/.
     const Case cases[] = {
         {"Yes button", ClickButton(QStringLiteral("&Yes")), 1},
-        {"Enter", PressKey(Qt::Key_Return), 1},
         {"Y", PressKey(Qt::Key_Y), 1},
         {"No button", ClickButton(QStringLiteral("&No")), 0},
         {"N", PressKey(Qt::Key_N), 0},
-        {"Esc", PressKey(Qt::Key_Escape), 0},
         {"close box", CloseFromTitleBar(), 0},
     };
     Check("97");

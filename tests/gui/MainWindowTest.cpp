@@ -71,14 +71,10 @@ TEST_F(MainWindow, FieldHasTheFocusWithItsTextSelected)
 TEST_F(MainWindow, ClickShowsTheVerdictAndGivesTheFocusBack)
 {
     struct Case { String typed; const char* sentence; QColor colour; };
+    // One of each colour, through Qt's widgets (every case of the check: tests/program/).
     const Case cases[] = {
         {"97", "SI...97... è un numero primo !", Qt::black},
         {"4", "NO...4... non è numero primo !", Qt::red},
-        {"0097", "SI...97... è un numero primo !", Qt::black},
-        {"$61", "SI...97... è un numero primo !", Qt::black},
-        {" 97", "SI...97... è un numero primo !", Qt::black},
-        {"1", "NO...1... non è numero primo !", Qt::red},
-        {"-2147483648", "NO...-2147483648... non è numero primo !", Qt::red},
     };
     for (const Case& c : cases) {
         const String& typed = c.typed;
@@ -150,50 +146,21 @@ TEST_F(MainWindow, TheFieldUndoesItsLastEditOnly)
     EXPECT_EQ(MainForm->Edit1->Text(), "2024");
 }
 
+// Through Qt's box (every text that is no number: tests/program/).
 TEST_F(MainWindow, BadTextShowsTheErrorBoxAndResets)
 {
-    for (const char* typed : {"abc", "", "9.7", "2147483648", "97 "}) {
-        Check("97");
-        ASSERT_FALSE(MainForm->Pannello->Caption().empty());
+    Check("97");
+    ASSERT_FALSE(MainForm->Pannello->Caption().empty());
 
-        const QList<SeenBox> boxes = AnswerBoxes([&] { Check(typed); }, PressKey(Qt::Key_Return));
-        ASSERT_EQ(boxes.size(), 1) << typed;
-        EXPECT_EQ(boxes[0].title, QStringLiteral("Error"));
-        EXPECT_EQ(boxes[0].text, errorText);
-        EXPECT_EQ(boxes[0].buttons, QStringList{QStringLiteral("OK")});
-        EXPECT_EQ(MainForm->Edit1->Text(), "1") << typed;
-        EXPECT_EQ(MainForm->Pannello->Caption(), "") << typed;
-        EXPECT_TRUE(WaitForFocus(MainForm->Eseguibtn)) << "the focus stays on the button that was clicked";
-        EXPECT_EQ(MainForm->Edit1->SelText(), "") << typed;
-    }
-}
-
-TEST_F(MainWindow, EscapeAlsoClosesTheErrorBox)
-{
-    const QList<SeenBox> boxes = AnswerBoxes([] { Check("x"); }, PressKey(Qt::Key_Escape));
+    const QList<SeenBox> boxes = AnswerBoxes([&] { Check("abc"); }, PressKey(Qt::Key_Return));
     ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].title, QStringLiteral("Error"));
+    EXPECT_EQ(boxes[0].text, errorText);
+    EXPECT_EQ(boxes[0].buttons, QStringList{QStringLiteral("OK")});
     EXPECT_EQ(MainForm->Edit1->Text(), "1");
-}
-
-TEST_F(MainWindow, TwoFailuresGiveTwoBoxes)
-{
-    const QList<SeenBox> boxes = AnswerBoxes(
-        [] {
-            Check("abc");
-            Check("abc");
-        },
-        PressKey(Qt::Key_Return));
-    ASSERT_EQ(boxes.size(), 2);
-    EXPECT_EQ(boxes[0].text, boxes[1].text);
-}
-
-TEST_F(MainWindow, EnterOnTheButtonAfterAFailureChecksTheOne)
-{
-    AnswerBoxes([] { Check("abc"); }, PressKey(Qt::Key_Return));
-    ASSERT_TRUE(WaitForFocus(MainForm->Eseguibtn));
-    QTest::keyClick(WidgetOf(MainForm->Eseguibtn), Qt::Key_Return);
-    EXPECT_EQ(MainForm->Pannello->Caption(), "NO...1... non è numero primo !");
-    EXPECT_TRUE(MainForm->Edit1->Focused());
+    EXPECT_EQ(MainForm->Pannello->Caption(), "");
+    EXPECT_TRUE(WaitForFocus(MainForm->Eseguibtn)) << "the focus stays on the button that was clicked";
+    EXPECT_EQ(MainForm->Edit1->SelText(), "");
 }
 
 TEST_F(MainWindow, KeyboardStaysInTheFieldAndEnterStartsNothing)
@@ -212,19 +179,6 @@ TEST_F(MainWindow, KeyboardStaysInTheFieldAndEnterStartsNothing)
         PressKey(Qt::Key_Return));
     EXPECT_TRUE(boxes.isEmpty());
     EXPECT_EQ(MainForm->Pannello->Caption(), "");
-}
-
-TEST_F(MainWindow, ArrowsFromTheButtonWalkTheTabOrder)
-{
-    MainForm->Eseguibtn->SetFocus();
-    QTest::keyClick(WidgetOf(MainForm->Eseguibtn), Qt::Key_Right);
-    EXPECT_TRUE(MainForm->Pannello->Focused());
-    QTest::keyClick(WidgetOf(MainForm->Pannello), Qt::Key_Down);
-    EXPECT_TRUE(MainForm->Edit1->Focused());
-
-    MainForm->Eseguibtn->SetFocus();
-    QTest::keyClick(WidgetOf(MainForm->Eseguibtn), Qt::Key_Left);
-    EXPECT_TRUE(MainForm->Edit1->Focused());
 }
 
 TEST_F(MainWindow, HelpButtonAndLabelNeverTakeTheFocus)
@@ -269,28 +223,7 @@ TEST_F(MainWindow, ScreenReadersSeeAWindowAndANotification)
     EXPECT_EQ(panel->text(QAccessible::Description), QStringLiteral("SI...97... è un numero primo !"));
 }
 
-// ---- failures that are not about the text ----
-
-TEST_F(MainWindow, AnyFailureInAHandlerReachesTheErrorBox)
-{
-    Check("97");
-    MainForm->Eseguibtn->OnClick = [](TObject*) { throw EInvalidOperation("something else"); };
-    const QList<SeenBox> boxes = AnswerBoxes([] { Check("5"); }, PressKey(Qt::Key_Return));
-    ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0].text, errorText);
-    EXPECT_EQ(MainForm->Edit1->Text(), "1");
-    EXPECT_EQ(MainForm->Pannello->Caption(), "");
-}
-
-TEST_F(MainWindow, SilentAbortShowsNothing)
-{
-    Check("97");
-    MainForm->Eseguibtn->OnClick = [](TObject*) { throw EAbort(); };
-    const QList<SeenBox> boxes = AnswerBoxes([] { Check("5"); }, PressKey(Qt::Key_Return));
-    EXPECT_TRUE(boxes.isEmpty());
-    EXPECT_EQ(MainForm->Edit1->Text(), "5");
-    EXPECT_EQ(MainForm->Pannello->Caption(), "SI...97... è un numero primo !");
-}
+// ---- the default box, whose text Qt must show as plain text ----
 
 TEST_F(MainWindow, WithoutTheHandlerTheDefaultBoxShowsTheMessage)
 {

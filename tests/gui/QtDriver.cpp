@@ -3,6 +3,8 @@
 #include "ModalBoxes.h"
 #include "QtFront.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QWidget>
 #include <QtTest/QTest>
 
@@ -67,4 +69,11 @@ void AnswerBoxWith(TModalResult result, const std::function<void()>& action)
 {
     const QString caption = result == mrYes ? QStringLiteral("&Yes") : result == mrNo ? QStringLiteral("&No") : QStringLiteral("OK");
     AnswerBoxes(action, ClickButton(caption));
+}
+
+bool WaitCursorOver(TControl* control)
+{
+    // An override cursor is what every widget shows, whatever its own.
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    return (cursor ? cursor->shape() : WidgetOf(control)->cursor().shape()) == Qt::WaitCursor;
 }

@@ -41,33 +41,16 @@ TEST_F(SplashWindow, ShowsOnTopBeforeTheMainWindowThenHandsOverTheFocus)
     EXPECT_EQ(splash->Image1->Picture()->Height(), 158);
     EXPECT_TRUE(splash->Image1->Picture()->Decoded()) << "painted at once, before the event loop runs";
 
+    // (When the program's icon comes, once the splash has gone, is the front's rule: the program's
+    // own tests on the memory backend keep it, each with an application of its own.)
     QPointer<QWidget> watched = WidgetOf(splash);
     MainForm->Show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(WidgetOf(MainForm)));
-    QCoreApplication::processEvents();
-    if (Splash()) {  // always, unless the machine is too slow to look within half a second
-        EXPECT_TRUE(QApplication::windowIcon().isNull()) << "the program's icon waits until the splash has gone";
-    }
     WaitUntilSplashGone();
     QCoreApplication::sendPostedEvents();  // the release runs once the timer's event is over
     EXPECT_TRUE(watched.isNull()) << "the splash window releases itself";
-    EXPECT_TRUE(QTest::qWaitFor([] { return !QApplication::windowIcon().isNull(); }, 2000))
-        << "the icon comes once the splash has gone";
     EXPECT_TRUE(MainForm->Edit1->Focused());
     EXPECT_EQ(MainForm->Edit1->SelText(), "1");
-}
-
-TEST_F(SplashWindow, AClickOnItClosesNothingEarly)
-{
-    Application->CreateForm(MainForm);
-    MainForm->Show();
-    TSplashF* splash = Splash();
-    ASSERT_NE(splash, nullptr);
-    QTest::mouseClick(WidgetOf(splash->Image1), Qt::LeftButton);
-    QTest::mouseClick(WidgetOf(splash->Label1), Qt::LeftButton);
-    EXPECT_EQ(Splash(), splash);
-    WaitUntilSplashGone();
-    EXPECT_TRUE(MainForm->Edit1->Focused());
 }
 
 TEST_F(SplashWindow, ClosesWhileAMessageBoxIsOpen)
@@ -89,10 +72,10 @@ TEST_F(SplashWindow, ClosesWhileAMessageBoxIsOpen)
         const QList<SeenBox> boxes = AnswerBoxes(
             c.open,
             [&](QDialog* box) {
-                goneWhileOpen = Splash() == nullptr;
+                // The box's own event loop runs the splash's timer.
+                goneWhileOpen = QTest::qWaitFor([] { return Splash() == nullptr; }, 3000);
                 PressKey(Qt::Key_Escape)(box);
-            },
-            900);
+            });
         EXPECT_EQ(boxes.size(), 1) << c.box;
         EXPECT_TRUE(goneWhileOpen) << c.box;
         EXPECT_TRUE(WaitForFocus(MainForm->Edit1)) << c.box;

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Tests the Debian package as a user gets it: installs the .deb into this system with
 # apt-get, checks that the program, the desktop entry, the AppStream record and the icons
-# are where a Linux desktop and a software centre look for them, starts the installed
-# program on a private X desktop and checks one verdict, then purges the package and
-# checks that none of its files remains.
+# are where a Linux desktop and a software centre look for them and that the program is
+# hardened (hardening-check), starts the installed program on a private X desktop and checks
+# one verdict, then purges the package and checks that none of its files remains.
 # Changes the system: needs root (or sudo), and refuses to run when calbirex is already
 # installed. Usage: check-package.sh <calbirex .deb>
 set -euo pipefail
@@ -24,7 +24,7 @@ purge=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Ti
 installed() { dpkg-query -W -f='${db:Status-Abbrev}' calbirex 2>/dev/null | grep -q '^ii'; }
 known() { dpkg-query -W calbirex >/dev/null 2>&1 && [[ $(dpkg-query -W -f='${db:Status-Abbrev}' calbirex) != un* ]]; }
 
-for tool in desktop-file-validate appstreamcli python3; do
+for tool in desktop-file-validate appstreamcli hardening-check python3; do
   command -v "$tool" >/dev/null || die "'$tool' not found (scripts/install-deps installs it)"
 done
 # appstreamcli compose, used only here.
@@ -52,6 +52,13 @@ if [[ -x $bin ]]; then
   [[ $(command -v calbirex) == "$bin" ]] || fail "calbirex on the PATH is '$(command -v calbirex)', not $bin"
   missing_libs=$(ldd "$bin" | grep 'not found' || true)
   if [[ -z $missing_libs ]]; then ok "every library $bin links is installed"; else fail "libraries missing for $bin: $missing_libs"; fi
+  # Hardened as the project's own builds are (cmake/Hardening.cmake); without the control-flow
+  # protection mark, which Debian 12's C library start files keep from any program (tests/CMakeLists.txt).
+  if report=$(hardening-check --nocfprotection "$bin" 2>&1); then
+    ok "hardening-check: PIE, stack protector, fortify, RELRO, BIND_NOW"
+  else
+    fail "hardening-check $bin failed:"$'\n'"$report"
+  fi
 fi
 
 # What a software centre makes of it: appstreamcli compose builds the catalogue entry from

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,26 @@ inline void Pump(int ms)
             DispatchMessageW(&msg);
         Sleep(10);
     }
+}
+
+// Handles this thread's messages until done() holds, or ms milliseconds have passed; returns done().
+inline bool PumpUntil(const std::function<bool()>& done, int ms)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        if (done())
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        Pump(10);
+    }
+}
+
+// The program's splash window has come and gone (the private desktop runs no other program).
+inline bool SplashGone()
+{
+    const HWND splash = FindWindowW(L"VclForm", L"SplashF");
+    return !splash || !IsWindowVisible(splash);
 }
 
 inline BOOL CALLBACK AddChild(HWND child, LPARAM list)

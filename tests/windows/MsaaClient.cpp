@@ -2,9 +2,10 @@
 // starts calbirex.exe, prints the splash's tree if it catches it, then the name, role and value of
 // the main window's client area and of each control, checks them, runs a check of 97 through the
 // screen reader's press of "Esegui la verifica" (accDoDefaultAction) and waits for the result panel's
-// value-change event, then prints and checks again; last it presses "Informazioni" and finds the
-// information box. Exit code 0 when everything was as expected.
-// Usage: msaa_client <calbirex.exe>
+// value-change event, then prints and checks again; last it presses "Informazioni", finds the
+// information box and answers No (with --mail: Yes, so that the program opens the mail link).
+// Exit code 0 when everything was as expected.
+// Usage: msaa_client <calbirex.exe> [--mail]
 #include "ClientProcess.h"
 
 #include <windows.h>
@@ -232,8 +233,9 @@ void CALLBACK OnEvent(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child
 
 int main(int argc, char* argv[])
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: msaa_client <calbirex.exe>\n");
+    const bool mail = argc == 3 && std::string(argv[2]) == "--mail";
+    if (argc != 2 && !mail) {
+        std::fprintf(stderr, "usage: msaa_client <calbirex.exe> [--mail]\n");
         return 2;
     }
     CoInitialize(nullptr);
@@ -265,7 +267,7 @@ int main(int argc, char* argv[])
     if (!splash.empty())
         Print("MSAA tree of the splash:", splash);
     if (main) {
-        Pump(2000);  // the splash has come and gone
+        Expect(PumpUntil(SplashGone, 10000), "the splash has come and gone");
         const std::vector<Node> before = Tree(main);
         Print("MSAA tree at start:", before);
         Expect(before[0].Read, "the main window's client area answers");
@@ -319,8 +321,9 @@ int main(int argc, char* argv[])
             const HWND box = BoxOf(process.dwProcessId, 15000);
             Expect(box != nullptr, "the press of \"Informazioni\" opens the information box");
             if (box) {
-                PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), 0);  // no mail
-                Pump(500);
+                // With --mail the program opens the link before it handles the close below.
+                PostMessageW(box, WM_COMMAND, MAKEWPARAM(mail ? IDYES : IDNO, BN_CLICKED), 0);
+                Expect(PumpUntil([&] { return !IsWindow(box); }, 5000), "the answered box goes");
             }
         }
         PostMessageW(main, WM_CLOSE, 0, 0);

@@ -182,9 +182,9 @@ void Examine(const Core& core, HWND main)
         SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"97"));
         PostMessageW(main, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED), reinterpret_cast<LPARAM>(button));
     }
-    // The check is over once the field's text is selected again (the focus came back to it).
+    // Read until the verdict is there (the click is posted); where this system's core delivers no
+    // value there is nothing to wait for.
     const std::string verdict = "SI...97... è un numero primo !";
-    Pump(1500);
     Answer after = Read(core, panel, ValueProperty);
     for (int i = 0; i < 200 && after.Delivered() && after.Text != verdict; ++i) {
         Pump(50);
@@ -235,7 +235,7 @@ int main(int argc, char* argv[])
         Pump(10);
     }
     if (main) {
-        Pump(2000);  // the splash has come and gone
+        Expect(PumpUntil(SplashGone, 10000), "the splash has come and gone");
         Examine(core, main);
         PostMessageW(main, WM_CLOSE, 0, 0);
     } else {

@@ -19,8 +19,11 @@
 namespace {
 
 using win32test::HandleOf;
+using win32test::ActiveWithTheFocus;
+using win32test::SplashGone;
 using win32test::OpenBox;
-using win32test::Pump;
+using win32test::PumpPending;
+using win32test::PumpUntil;
 using win32test::WindowOf;
 
 String Text(BSTR text)
@@ -97,7 +100,7 @@ protected:
         if (!MainForm) {
             Application->CreateForm(MainForm);
             MainForm->Show();
-            Pump(1500);  // the splash comes and goes
+            ASSERT_TRUE(PumpUntil(SplashGone)) << "the splash comes and goes";
         }
         ASSERT_TRUE(Win32AutomationCore::Get().Usable()) << "Wine's uiautomationcore.dll has the provider functions";
     }
@@ -106,7 +109,7 @@ protected:
     {
         SetForegroundWindow(HandleOf(MainForm));
         MainForm->Edit1->SetFocus();
-        Pump(100);
+        ASSERT_TRUE(PumpUntil([] { return GetFocus() == HandleOf(MainForm->Edit1); }));
     }
 
     // A check of the text, as a click on "Esegui" runs it; an error box is closed with Esc.
@@ -114,9 +117,9 @@ protected:
     {
         MainForm->Edit1->SetText(text);
         const UINT_PTR timer = SetTimer(nullptr, 0, 50, CloseBoxWithEsc);
-        SendMessageW(HandleOf(MainForm->Eseguibtn), BM_CLICK, 0, 0);
-        Pump(100);
+        SendMessageW(HandleOf(MainForm->Eseguibtn), BM_CLICK, 0, 0);  // returns once a box is answered
         KillTimer(nullptr, timer);  // when no box came
+        PumpUntil([] { return ActiveWithTheFocus(HandleOf(MainForm)); });
     }
 };
 
@@ -232,7 +235,7 @@ TEST_F(Win32AutomationTest, APanelNobodyAskedForMakesNoProviderWhileNoClientList
     auto* panel = new TPanel(MainForm);
     panel->SetAnnouncesCaption(true);
     panel->SetBounds(0, 0, 20, 20);
-    Pump(50);
+    PumpPending();
     {
         RaisedEvents raised(false);
         panel->SetCaption("uno");
@@ -290,7 +293,7 @@ TEST_F(Win32AutomationTest, AScreenReadersPressClicksTheButtonLaterAndLeavesTheF
     for (const Button& button : buttons) {
         SCOPED_TRACE(button.control->Name());
         MainForm->Edit1->SetFocus();
-        Pump(50);
+        ASSERT_TRUE(PumpUntil([] { return GetFocus() == HandleOf(MainForm->Edit1); }));
         const TNotifyEvent saved = button.onClick;
         int clicks = 0;
         button.onClick = [&clicks](TObject*) { ++clicks; };
@@ -307,8 +310,7 @@ TEST_F(Win32AutomationTest, AScreenReadersPressClicksTheButtonLaterAndLeavesTheF
 
         EXPECT_EQ(object->accDoDefaultAction(self), S_OK);
         EXPECT_EQ(clicks, 0) << "the screen reader's call returns before the click";
-        Pump(100);
-        EXPECT_EQ(clicks, 1);
+        EXPECT_TRUE(PumpUntil([&clicks] { return clicks == 1; }));
         EXPECT_EQ(GetFocus(), HandleOf(MainForm->Edit1));
 
         // Refused where the mouse could not click either: a disabled button, a window disabled
@@ -320,8 +322,9 @@ TEST_F(Win32AutomationTest, AScreenReadersPressClicksTheButtonLaterAndLeavesTheF
         EXPECT_EQ(object->accDoDefaultAction(self), E_FAIL);
         EnableWindow(HandleOf(MainForm), TRUE);
         SetForegroundWindow(HandleOf(MainForm));  // as the end of a box leaves it
-        Pump(100);
-        EXPECT_EQ(clicks, 1);
+        PumpUntil([] { return ActiveWithTheFocus(HandleOf(MainForm)); });
+        PumpPending();
+        EXPECT_EQ(clicks, 1) << "no refused press came later";
 
         object->Release();
         button.onClick = saved;

@@ -9,7 +9,6 @@ namespace {
 
 using win32test::HandleOf;
 using win32test::OpenBox;
-using win32test::Pump;
 
 void HandleWaiting()
 {
@@ -111,4 +110,12 @@ void AnswerBoxWith(TModalResult result, const std::function<void()>& action)
     answerId = result == mrYes ? IDYES : result == mrNo ? IDNO : IDOK;
     SetTimer(nullptr, 0, 50, AnswerBox);
     action();
+}
+
+bool WaitCursorOver(TControl* control)
+{
+    // What the system asks of a window when the pointer moves over it.
+    const HWND window = HandleOf(control);
+    SendMessageW(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    return GetCursor() == LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT));
 }

@@ -21,8 +21,10 @@
 namespace {
 
 using win32test::HandleOf;
+using win32test::SplashGone;
 using win32test::OpenBox;
-using win32test::Pump;
+using win32test::PumpPending;
+using win32test::PumpUntil;
 
 SIZE ClientSize(HWND window)
 {
@@ -75,8 +77,8 @@ struct Pixels {
 
 Pixels Capture(HWND window)
 {
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    Pump(100);
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);  // paints now
+    PumpPending();
     Pixels p;
     const SIZE size = ClientSize(window);
     p.Width = size.cx;
@@ -180,7 +182,7 @@ protected:
     {
         Application->CreateForm(MainForm);
         MainForm->Show();
-        Pump(1500);  // the splash comes and goes
+        ASSERT_TRUE(PumpUntil(SplashGone)) << "the splash comes and goes";
     }
 
     static UINT Dpi() { return SystemDpi(); }
@@ -273,7 +275,7 @@ TEST_F(Win32ScalingTest, TheSplashIsScaledWithItsLine)
 {
     auto* splash = new TSplashF(Application);
     splash->ShowSplash();
-    Pump(200);
+    ASSERT_TRUE(PumpUntil([splash] { return IsWindowVisible(HandleOf(splash)) != FALSE; }));
     const SIZE client = ClientSize(HandleOf(splash));
     const SIZE picture = ClientSize(HandleOf(splash->Image1));
     std::printf("dpi %u: splash client %ldx%ld, picture %ldx%ld\n", Dpi(), client.cx, client.cy, picture.cx, picture.cy);
@@ -313,8 +315,8 @@ TEST_F(Win32ScalingTest, ANewDpiTakesTheSuggestedPlaceAndLaysOutAgain)
         AdjustWindowRectEx(&suggested, static_cast<DWORD>(GetWindowLongW(main, GWL_STYLE)), FALSE,
                            static_cast<DWORD>(GetWindowLongW(main, GWL_EXSTYLE)));
         OffsetRect(&suggested, window.left - suggested.left, window.top - suggested.top);
-        SendMessageW(main, WM_DPICHANGED, MAKEWPARAM(to, to), reinterpret_cast<LPARAM>(&suggested));
-        Pump(50);
+        SendMessageW(main, WM_DPICHANGED, MAKEWPARAM(to, to), reinterpret_cast<LPARAM>(&suggested));  // laid out at once
+        PumpPending();
 
         RECT now{};
         GetWindowRect(main, &now);

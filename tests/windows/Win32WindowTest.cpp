@@ -21,8 +21,10 @@
 namespace {
 
 using win32test::HandleOf;
+using win32test::ActiveWithTheFocus;
+using win32test::SplashGone;
 using win32test::OpenBox;
-using win32test::Pump;
+using win32test::PumpUntil;
 
 std::pair<DWORD, DWORD> Selection(HWND edit)
 {
@@ -94,13 +96,19 @@ protected:
     {
         Application->CreateForm(MainForm);
         MainForm->Show();
-        Pump(1500);  // the splash comes and goes
+        ASSERT_TRUE(PumpUntil(SplashGone)) << "the splash comes and goes";
     }
 
     void SetUp() override
     {
         SetForegroundWindow(HandleOf(MainForm));
-        Pump(100);
+        ASSERT_TRUE(PumpUntil([] { return ActiveWithTheFocus(HandleOf(MainForm)); }));
+    }
+
+    // Handles messages until the focus is in window.
+    static bool FocusReaches(HWND window)
+    {
+        return PumpUntil([window] { return GetFocus() == window; });
     }
 
     HWND Edit() const { return HandleOf(MainForm->Edit1); }
@@ -159,18 +167,16 @@ TEST_F(Win32WindowTest, TheFieldSelectsAllWhenFocusedByTheProgramButNotByAClick)
 {
     MainForm->Edit1->SetText("12345");
     MainForm->Eseguibtn->SetFocus();
-    Pump(50);
+    ASSERT_TRUE(FocusReaches(Button()));
     MainForm->Edit1->SetFocus();
-    Pump(50);
-    EXPECT_EQ(GetFocus(), Edit());
+    EXPECT_TRUE(FocusReaches(Edit()));
     EXPECT_EQ(Selection(Edit()), std::make_pair(DWORD(0), DWORD(5)));
 
     MainForm->Eseguibtn->SetFocus();
-    Pump(50);
+    ASSERT_TRUE(FocusReaches(Button()));
     SendMessageW(Edit(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
     SendMessageW(Edit(), WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
-    Pump(50);
-    EXPECT_EQ(GetFocus(), Edit());
+    EXPECT_TRUE(FocusReaches(Edit()));
     const auto [start, end] = Selection(Edit());
     EXPECT_EQ(start, end) << "a click places the caret";
 }
@@ -181,8 +187,7 @@ TEST_F(Win32WindowTest, AFailingClickReachesTheErrorBoxAndTheFieldIsReset)
     MainForm->Edit1->SetText("abc");
     MainForm->Pannello->SetCaption("SI...7... è un numero primo !");
     AnswerNextBox([](HWND box) { Press(box, IDCANCEL); });  // Esc
-    SendMessageW(Button(), BM_CLICK, 0, 0);
-    Pump(100);
+    SendMessageW(Button(), BM_CLICK, 0, 0);  // returns once the box has been answered
 
     ASSERT_TRUE(seen.Found);
     EXPECT_EQ(seen.Title, "Error");
@@ -190,17 +195,16 @@ TEST_F(Win32WindowTest, AFailingClickReachesTheErrorBoxAndTheFieldIsReset)
     EXPECT_EQ(seen.OK, "OK");
     EXPECT_EQ(MainForm->Edit1->Text(), "1");
     EXPECT_EQ(MainForm->Pannello->Caption(), "");
-    EXPECT_EQ(GetFocus(), Button()) << "the focus stays on the button that was clicked";
+    EXPECT_TRUE(FocusReaches(Button())) << "the focus stays on the button that was clicked";
 }
 
 TEST_F(Win32WindowTest, AVerdictGivesTheFocusBackToTheFieldWithItsTextSelected)
 {
     MainForm->Edit1->SetText("97");
     SendMessageW(Button(), BM_CLICK, 0, 0);
-    Pump(50);
     EXPECT_EQ(MainForm->Pannello->Caption(), "SI...97... è un numero primo !");
     EXPECT_EQ(MainForm->Pannello->Font()->Color(), clBlack);
-    EXPECT_EQ(GetFocus(), Edit());
+    EXPECT_TRUE(FocusReaches(Edit()));
     EXPECT_EQ(Selection(Edit()), std::make_pair(DWORD(0), DWORD(2)));
 }
 
@@ -315,7 +319,12 @@ TEST_F(Win32WindowTest, PaintedColoursComeThroughTheFrontsRule)
     MainForm->Pannello->SetCaption("");
     MainForm->Eseguibtn->SetEnabled(false);
     RedrawWindow(HandleOf(MainForm), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    Pump(100);
+    // Painted again in the new scheme: the disabled button shows its face.
+    PumpUntil([this, face] {
+        RECT r{};
+        GetClientRect(Button(), &r);
+        return PaintedAt(Button(), r.right / 2, 4) == face;
+    });
 
     const HWND panel = HandleOf(MainForm->Pannello);
     RECT p{};
@@ -351,7 +360,7 @@ TEST_F(Win32WindowTest, TheSplashReadsAsAPictureAndTheAuthorsAddress)
     const GUID accessibleInterface = {0x618736E0, 0x3C3D, 0x11CF, {0x81, 0x0C, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
     auto* splash = new TSplashF(Application);
     splash->ShowSplash();
-    Pump(50);
+    ASSERT_TRUE(PumpUntil([splash] { return IsWindowVisible(HandleOf(splash)) != FALSE; }));
     struct Case {
         const TControl* control;
         long role;

@@ -286,6 +286,7 @@ def main(argv):
         # Wine (x86_64: 1.4 s for 10,002 characters, 64 s for 100,002; i686 through qemu: 39 s
         # for 40,002); 34,002 are still beyond a classic EDIT's usual 30,000 (or 32,767).
         ("long paste", lambda d, c: suite.case_long_paste(d, exe, c, zeros=34000, timeout=150)),
+        ("wait cursor", lambda d, c: suite.case_wait_cursor(d, exe, c)),
         ("taskbar owner window", lambda d, c: case_owner_window(d, exe, c)),
         ("dialog frame", lambda d, c: case_dialog_frame(d, exe, c)),
         ("start maximised", lambda d, c: case_start_maximised(d, exe, c)),

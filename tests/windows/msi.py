@@ -11,7 +11,9 @@ the prefix of wine-env.sh, silently, as an administrator deploys it:
   upgrade   an older version installed first, then this one: it replaces the older in place
             (one entry, the new program), and its removal again leaves nothing
 
-Usage: msi.py <triplet> <calbirex.msi> <older.msi> <calbirex.exe> <calbirex.ico>
+Usage: msi.py [--no-upgrade] <triplet> <calbirex.msi> <older.msi> <calbirex.exe> <calbirex.ico>
+  --no-upgrade: install, program and removal only (tests/windows/check-signing.sh, for the
+  signed packages).
   older.msi: the same program packaged with a lower version (scripts/windows/make-msi <version>),
   its program a few bytes longer so that the two can be told apart once installed.
 The exit status is 1 if any case failed.
@@ -263,6 +265,9 @@ def case_upgrade(inst, case, exe_bytes, baseline):
 
 
 def main(argv):
+    upgrade = "--no-upgrade" not in argv[1:2]
+    if not upgrade:
+        argv = argv[:1] + argv[2:]
     if len(argv) != 6:
         print(__doc__.strip(), file=sys.stderr)
         return 2
@@ -283,8 +288,9 @@ def main(argv):
         ("install", lambda d, c: case_install(installer(d), c, exe_bytes)),
         ("installed program", lambda d, c: case_program(d, installer(d), c)),
         ("removal", lambda d, c: case_removal(installer(d), c, state["baseline"])),
-        ("upgrade", lambda d, c: case_upgrade(installer(d), c, exe_bytes, state["baseline"])),
     ]
+    if upgrade:
+        cases.append(("upgrade", lambda d, c: case_upgrade(installer(d), c, exe_bytes, state["baseline"])))
     print(f"{triplet}: {msi}", flush=True)
     return suite.run_cases(cases, lambda: WineDesktop(triplet))
 

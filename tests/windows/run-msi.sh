@@ -2,6 +2,7 @@
 # The Windows Installer packages of both builds under Wine (tests/windows/msi.py): made by
 # scripts/package-windows, installed, run, upgraded over an older version and removed.
 # The older version is the same program with a lower version, in its version record too.
+# Then the same packages signed, as a release with a certificate makes them (check-signing.sh).
 # Usage: tests/windows/run-msi.sh [extra cmake -D options...]   (as scripts/package-windows)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -38,4 +39,5 @@ PY
   python3 -B "$root/tests/windows/msi.py" "$triplet" "$msi" "$work/$triplet-older.msi" "$exe" \
     "$root/app/resources/calbirex-windows.ico" || status=1
 done
+"$root/tests/windows/check-signing.sh" "$@" || status=1
 exit $status

@@ -1,7 +1,8 @@
 #pragma once
 // The agreement between the front (vcl/*.cpp, the class library with every rule) and a
-// backend (vcl/<name>/, one window system). It is the one page a backend writer reads: it
-// includes nothing of the front, and a translation unit that includes only it compiles.
+// backend (vcl/<name>/, one window system). It includes nothing of the front, and a
+// translation unit that includes only it compiles. Besides it, a backend includes only
+// vcl/Graphics.h, for the pure colour rules it applies where it paints (ColorToRGB, GlyphPixel).
 //
 // - The front calls the backend only through what is declared here: a peer for each front
 //   object (made by the Create...Peer functions), and a few free functions (resources, the
@@ -189,6 +190,10 @@ enum TFocusReason {
     frWindowActivated,  // its window became active again and it was the focused control
     frOther,            // the keyboard or the program
 };
+
+// The pointer's shape over the program's windows: each window's and control's own, or the
+// system's wait cursor.
+enum TCursor { crDefault = 0, crHourGlass = -11 };
 
 enum TAlignment { taLeftJustify, taCenter };
 enum TFormBorderStyle { bsDialog, bsNone };
@@ -418,6 +423,13 @@ bool ReadBitmapResource(const String& name, TBitmap& bitmap);
 
 // The primary screen, or the whole desktop over every screen; nothing when there is none.
 std::optional<TRect> ScreenRect(bool wholeDesktop);
+
+// Shows cursor (crHourGlass: the system's wait cursor) wherever the pointer is over one of the
+// program's windows, in place of what each window and control shows, until the next call;
+// crDefault gives them their own back. The display has it when this returns, without the event
+// loop turning: the program may keep the loop waiting next, a long handler running. The front
+// calls it only when the cursor changes.
+void SetScreenCursor(TCursor cursor);
 
 // ---- the desktop ------------------------------------------------------------------------
 

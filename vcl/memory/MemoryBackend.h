@@ -12,7 +12,8 @@
 // - Nothing happens by itself: a test raises what a user or the system would (a click, a key, the
 //   focus arriving, a paint, a resize, a close, the program (de)activated, the taskbar's requests),
 //   runs the event loop (Desktop().ProcessEvents(): posted calls, then the paints asked for) and lets
-//   time pass (Desktop().Advance(ms): the timers fall due in order).
+//   time pass (Desktop().Advance(ms): the timers fall due in order; Desktop().Busy(ms): inside an
+//   event, with none handled).
 // - A message box is answered at once, by the next answer a test gave (AnswerNextBox), or from its
 //   close box when there is none; every box is recorded with what the front described.
 //
@@ -21,6 +22,7 @@
 
 #include "../backend/Peers.h"
 
+#include <atomic>
 #include <deque>
 #include <map>
 #include <set>
@@ -292,6 +294,7 @@ struct MemorySeenBox {
     TMessageBox Box;
     TRect Placed;  // where Place put a box of Desktop().BoxSize
     TModalResult Result = mrNone;
+    TCursor Cursor = crDefault;  // what the pointer showed over the program while it was open
 };
 
 class MemoryDesktop {
@@ -311,12 +314,13 @@ public:
     std::intptr_t ShellResult = 42;
     TSize BoxSize = {300, 100};  // the size of every message box, for its Place
     // The calls of the agreement that fail (raise std::runtime_error "<name> failed"): "SelectAll",
-    // "Terminate".
+    // "Terminate", "AnnounceText".
     std::set<String> Failing;
 
     // ---- what the front did ----
     std::vector<MemoryShellCall> ShellCalls;
     std::vector<MemorySeenBox> Boxes;
+    std::vector<TCursor> CursorChanges;  // every cursor set (SetScreenCursor), in order
 
     // ---- the window system ----
     MemoryWindow* ActiveWindow() const { return FActive; }
@@ -326,6 +330,9 @@ public:
     // Every timer there is, oldest first.
     const std::vector<MemoryTimer*>& Timers() const { return FTimers; }
     int Now() const { return FNow; }
+    // What the pointer shows over the program's windows. A test's second thread may watch it
+    // while a handler keeps the event loop waiting.
+    TCursor Cursor() const { return FCursor; }
 
     // ---- what a test raises ----
     // A key typed: to the focused control of the active window (the window's own events when it
@@ -342,6 +349,10 @@ public:
     void ProcessEvents();
     // Time passes: the running timers fall due in order, the event loop running between.
     void Advance(int ms);
+    // The program is busy for ms inside an event (a long computation in a handler): the clock
+    // moves on and no event is handled. A timer that falls due meanwhile is overdue: it fires
+    // once, at the next turn of the event loop (Advance), however many intervals went by.
+    void Busy(int ms);
     // How the next message box that opens is answered (in the order given).
     void AnswerNextBox(MemoryBoxAnswer answer) { FAnswers.push_back(std::move(answer)); }
 
@@ -363,6 +374,7 @@ public:
     // Raises std::runtime_error when a test made that call fail.
     void MaybeFail(const char* call) const;
     TModalResult RunBox(const TMessageBox& box);
+    void SetCursor(TCursor cursor);
 
 private:
     bool PaintDue();
@@ -376,6 +388,7 @@ private:
     int FBoxesOpen = 0;
     int FNow = 0;
     std::deque<MemoryBoxAnswer> FAnswers;
+    std::atomic<TCursor> FCursor = crDefault;
 };
 
 MemoryDesktop& Desktop();

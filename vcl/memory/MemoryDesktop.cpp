@@ -196,6 +196,14 @@ void MemoryDesktop::Advance(int ms)
     FNow = end;
 }
 
+void MemoryDesktop::Busy(int ms)
+{
+    FNow += ms;
+    for (MemoryTimer* timer : FTimers)
+        if (timer->Running && timer->DueAt < FNow)
+            timer->DueAt = FNow;  // overdue: one event, when the loop turns again
+}
+
 MemoryDesktop::MemoryDesktop() : Scheme(ClassicScheme) {}
 
 void MemoryDesktop::Reset()
@@ -213,6 +221,8 @@ void MemoryDesktop::Reset()
     Failing.clear();
     ShellCalls.clear();
     Boxes.clear();
+    CursorChanges.clear();
+    FCursor = crDefault;
     FAnswers.clear();
     if (!FActive)
         FProgramActive = false;
@@ -234,7 +244,7 @@ void MemoryDesktop::MaybeFail(const char* call) const
 TModalResult MemoryDesktop::RunBox(const TMessageBox& box)
 {
     const std::size_t index = Boxes.size();
-    Boxes.push_back({box, box.Place ? box.Place(BoxSize) : Bounds(0, 0, BoxSize.cx, BoxSize.cy), mrNone});
+    Boxes.push_back({box, box.Place ? box.Place(BoxSize) : Bounds(0, 0, BoxSize.cx, BoxSize.cy), mrNone, FCursor});
     MemoryBoxAnswer answer = MemoryBoxAnswer::CloseFromTitleBar();
     if (!FAnswers.empty()) {
         answer = std::move(FAnswers.front());
@@ -277,6 +287,19 @@ TModalResult MemoryDesktop::RunBox(const TMessageBox& box)
 TModalResult RunMessageBox(const TMessageBox& box)
 {
     return Desktop().RunBox(box);
+}
+
+// ---- the cursor ------------------------------------------------------------------------------------
+
+void MemoryDesktop::SetCursor(TCursor cursor)
+{
+    CursorChanges.push_back(cursor);
+    FCursor = cursor;
+}
+
+void SetScreenCursor(TCursor cursor)
+{
+    Desktop().SetCursor(cursor);
 }
 
 // ---- timers and the application -------------------------------------------------------------------
@@ -557,6 +580,7 @@ void MemoryPeer::DoSetText(const String& text)
 
 void MemoryPeer::DoAnnounceText(const String& text)
 {
+    Desktop().MaybeFail("AnnounceText");
     Announced.push_back(text);
     DoSetText(text);
 }

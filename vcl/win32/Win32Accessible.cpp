@@ -2,6 +2,7 @@
 // (see Win32Accessible.h). oleacc and oleaut32 are loaded only when a screen reader asks, so
 // the program imports no more than Windows' base DLLs.
 #include "Win32Accessible.h"
+#include "Win32SystemLibrary.h"
 #include "Win32Text.h"
 #include "Win32Window.h"
 
@@ -21,16 +22,13 @@ struct AccessibilityLibrary {
     {
         static const AccessibilityLibrary library = [] {
             AccessibilityLibrary l;
-            const HMODULE oleacc = LoadLibraryW(L"oleacc.dll");
-            const HMODULE oleaut = LoadLibraryW(L"oleaut32.dll");
+            const HMODULE oleacc = LoadSystemLibrary(L"oleacc.dll");
+            const HMODULE oleaut = LoadSystemLibrary(L"oleaut32.dll");
             if (!oleacc || !oleaut)
                 return l;
-            l.CreateStandard = reinterpret_cast<decltype(l.CreateStandard)>(
-                reinterpret_cast<void*>(GetProcAddress(oleacc, "CreateStdAccessibleObject")));
-            l.Lresult = reinterpret_cast<decltype(l.Lresult)>(
-                reinterpret_cast<void*>(GetProcAddress(oleacc, "LresultFromObject")));
-            l.AllocString = reinterpret_cast<decltype(l.AllocString)>(
-                reinterpret_cast<void*>(GetProcAddress(oleaut, "SysAllocString")));
+            FindFunction(oleacc, "CreateStdAccessibleObject", l.CreateStandard);
+            FindFunction(oleacc, "LresultFromObject", l.Lresult);
+            FindFunction(oleaut, "SysAllocString", l.AllocString);
             return l;
         }();
         return library;

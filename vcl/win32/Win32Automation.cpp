@@ -1,6 +1,7 @@
 // UI Automation: the live region of a panel (see Win32Automation.h). The provider
 // reads the window's peer at each question, as the MSAA object does, so both tell the same.
 #include "Win32Automation.h"
+#include "Win32SystemLibrary.h"
 #include "Win32Text.h"
 #include "Win32Window.h"
 
@@ -15,12 +16,6 @@ constexpr HRESULT InvalidOperation = static_cast<HRESULT>(0x80131509L);  // UIA_
 constexpr int ActionCompleted = 2;                 // NotificationKind_ActionCompleted
 constexpr int MostRecent = 3;                      // NotificationProcessing_MostRecent
 
-template <class Function>
-void Find(HMODULE module, const char* name, Function& function)
-{
-    function = reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
-
 BSTR Allocate(const String& text)
 {
     return Win32AutomationCore::Get().AllocString(Widen(text).c_str());
@@ -32,18 +27,18 @@ Win32AutomationCore& Win32AutomationCore::Get()
 {
     static Win32AutomationCore core = [] {
         Win32AutomationCore c;
-        const HMODULE automation = LoadLibraryW(L"uiautomationcore.dll");
-        const HMODULE oleaut = LoadLibraryW(L"oleaut32.dll");
+        const HMODULE automation = LoadSystemLibrary(L"uiautomationcore.dll");
+        const HMODULE oleaut = LoadSystemLibrary(L"oleaut32.dll");
         if (!automation || !oleaut)
             return c;
-        Find(automation, "UiaReturnRawElementProvider", c.ReturnRawElementProvider);
-        Find(automation, "UiaHostProviderFromHwnd", c.HostProviderFromHwnd);
-        Find(automation, "UiaRaiseAutomationEvent", c.RaiseAutomationEvent);
-        Find(automation, "UiaRaiseNotificationEvent", c.RaiseNotificationEvent);
-        Find(automation, "UiaClientsAreListening", c.ClientsAreListening);
-        Find(automation, "UiaDisconnectProvider", c.DisconnectProvider);
-        Find(oleaut, "SysAllocString", c.AllocString);
-        Find(oleaut, "SysFreeString", c.FreeString);
+        FindFunction(automation, "UiaReturnRawElementProvider", c.ReturnRawElementProvider);
+        FindFunction(automation, "UiaHostProviderFromHwnd", c.HostProviderFromHwnd);
+        FindFunction(automation, "UiaRaiseAutomationEvent", c.RaiseAutomationEvent);
+        FindFunction(automation, "UiaRaiseNotificationEvent", c.RaiseNotificationEvent);
+        FindFunction(automation, "UiaClientsAreListening", c.ClientsAreListening);
+        FindFunction(automation, "UiaDisconnectProvider", c.DisconnectProvider);
+        FindFunction(oleaut, "SysAllocString", c.AllocString);
+        FindFunction(oleaut, "SysFreeString", c.FreeString);
         return c;
     }();
     return core;

@@ -1,6 +1,7 @@
 // The open request: the shell's own. SHELL32 is loaded when a link is first opened, not at
 // start: the start needs nothing of it, and loading it brings more libraries with it (under
 // Wine, SHLWAPI and SHCORE too).
+#include "Win32SystemLibrary.h"
 #include "Win32Text.h"
 
 #include <shellapi.h>  // SE_ERR_DLLNOTFOUND
@@ -9,10 +10,9 @@ std::intptr_t ShellOpen(const String& operation, const String& file, int showCom
 {
     using ShellExecuteWFunction = HINSTANCE(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT);
     static const auto shellExecute = [] {
-        const HMODULE shell32 = LoadLibraryW(L"shell32.dll");
-        return shell32 ? reinterpret_cast<ShellExecuteWFunction>(
-                             reinterpret_cast<void*>(GetProcAddress(shell32, "ShellExecuteW")))
-                       : nullptr;
+        ShellExecuteWFunction function;
+        FindFunction(LoadSystemLibrary(L"shell32.dll"), "ShellExecuteW", function);
+        return function;
     }();
     if (!shellExecute)
         return SE_ERR_DLLNOTFOUND;

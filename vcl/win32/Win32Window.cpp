@@ -2,6 +2,7 @@
 // focus bookkeeping and the messages a parent passes on to its children.
 #include "Win32Window.h"
 #include "Win32Application.h"
+#include "Win32Cursor.h"
 #include "Win32Graphics.h"
 
 #include <stdexcept>
@@ -173,6 +174,10 @@ LRESULT Win32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_KEYDOWN:
         if (KeyToFront(wParam))
             return 0;
+        break;
+    case WM_SETCURSOR:
+        if (ShowScreenCursor())
+            return TRUE;
         break;
     default:
         break;
