@@ -133,11 +133,11 @@ TEST_F(Win32WindowTest, AWindowShownWithoutActivationIsNotActivatedWhenOfferedTh
     activated.clear();
     const HHOOK hook = SetWindowsHookExW(WH_CBT, RecordActivation, nullptr, GetCurrentThreadId());
     dynamic_cast<TFormPeer*>(splash->Peer())->Show(false);
-    Pump(500);
+    // Meanwhile the window manager frames it and offers it the focus.
+    EXPECT_FALSE(PumpUntil([splash] { return GetActiveWindow() == HandleOf(splash); }, 1000));
     UnhookWindowsHookEx(hook);
     EXPECT_TRUE(IsWindowVisible(HandleOf(splash)));
-    EXPECT_EQ(std::count(activated.begin(), activated.end(), HandleOf(splash)), 0);
-    EXPECT_NE(GetActiveWindow(), HandleOf(splash));
+    EXPECT_EQ(std::count(activated.begin(), activated.end(), HandleOf(splash)), 0) << "not even for a moment";
     delete splash;
 }
 
