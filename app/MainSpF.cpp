@@ -110,7 +110,7 @@ void TMainForm::HelpBtnClick(TObject*)
                         "L'autore";
     if (MessageDlg(text, mtInformation, {mbYes, mbNo}) == mrYes) {
         const String link = "mailto:" + AuthorEmail();
-        ShellExecuteA(nullptr, "open", link.c_str(), nullptr, nullptr, SW_SHOWMAXIMIZED);
+        ShellApi::ShellExecuteA(nullptr, "open", link.c_str(), nullptr, nullptr, ShellApi::ShowMaximized);
     }
 }
 

@@ -135,6 +135,49 @@ void TWinControl::Realign()
     }
 }
 
+// ---- a control within its window ----------------------------------------------------
+
+namespace {
+
+// The window a control is in: its topmost parent (itself when it has none), when that is one.
+TControlWindow* WindowOf(const TControl* control, const TControl*& root)
+{
+    root = control;
+    while (root->Parent())
+        root = root->Parent();
+    return dynamic_cast<TControlWindow*>(const_cast<TControl*>(root));
+}
+
+} // namespace
+
+bool TControl::KeyPressed(TKey key, TShiftState shift) noexcept
+{
+    const TControl* root = nullptr;
+    TControlWindow* window = WindowOf(this, root);
+    if (!window)
+        return false;
+    return window->KeyPressed(root == this ? nullptr : dynamic_cast<TWinControl*>(this), key, shift);
+}
+
+bool TWinControl::CanFocus() const
+{
+    for (const TControl* c = this; c->Parent(); c = c->Parent())
+        if (!c->Visible() || !c->Enabled())
+            return false;
+    return true;
+}
+
+void TWinControl::SetFocus()
+{
+    if (Focused())
+        return;
+    const TControl* root = nullptr;
+    TControlWindow* window = WindowOf(this, root);
+    if (!window)
+        throw EInvalidOperation(CannotFocusMessage());
+    window->FocusControl(*this);
+}
+
 String CannotFocusMessage()
 {
     return "Cannot focus a disabled or invisible window";

@@ -13,20 +13,32 @@
 
 class TControlPeer;
 class TWinControlPeer;
-class TForm;
+class TWinControl;
 
 enum TAlign { alNone, alBottom, alClient };
 
 // The keys (TKey, TShiftState) and the focus reasons (TFocusReason) are the agreement's
 // (backend/Peers.h): the backends report them.
 
+// The window a control is in, as its controls see it: the topmost of its parents, when that is
+// one (a TForm). It decides the focus and the keys there.
+class TControlWindow {
+public:
+    // Gives control, one of this window's, the focus, or fails (see TWinControl::SetFocus).
+    virtual void FocusControl(TWinControl& control) = 0;
+    // A key pressed in target (null: the window itself), before target handles it; true when
+    // the key was used.
+    virtual bool KeyPressed(TWinControl* target, TKey key, TShiftState shift) noexcept = 0;
+
+protected:
+    ~TControlWindow() = default;
+};
+
 class TControl : public TComponent, public virtual TControlEvents {
 public:
     ~TControl() override;
 
     TControl* Parent() const { return FParent; }
-    // The window the control is in (itself for a window).
-    TForm* ParentForm() const;
     TControlPeer* Peer() const { return FPeer.get(); }
 
     void SetName(const String& name) override;
@@ -93,8 +105,9 @@ class TWinControl : public TControl {
 public:
     // Gives the control the focus, or fails with EInvalidOperation when it cannot have it:
     // it or one of its parents is hidden or disabled, or its window is neither active
-    // nor shown and enabled. Nothing happens when it has the focus in the active window.
-    // Otherwise it becomes its window's focused control and the window is asked to activate.
+    // nor shown and enabled, or it is in no window. Nothing happens when it has the focus in
+    // the active window. Otherwise it becomes its window's focused control and the window is
+    // asked to activate (its window's FocusControl decides).
     void SetFocus();
     bool Focused() const;
     // False when the control or one of its parents inside its window is hidden or disabled.
@@ -131,7 +144,6 @@ protected:
 private:
     friend class TControl;
     friend class TForm;
-    void FocusFromProgram();
 
     int FTabOrder = 0;
     bool FTabStop = false;

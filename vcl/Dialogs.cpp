@@ -1,5 +1,6 @@
 #include "Dialogs.h"
 
+#include "Guard.h"
 #include "backend/Peers.h"
 
 #include <algorithm>
@@ -12,7 +13,64 @@ TMessageBoxHost& Host()
     return host;
 }
 
+// A box the window manager minimised, or left behind another window, comes back when the user
+// turns to a window it blocks: restored, raised and active.
+class TBoxComesBack final : public TMessageBoxEvents {
+public:
+    void BlockedWindowUsed(TMessageBoxPeer& box) noexcept override
+    {
+        Guard(nullptr, [&box] {
+            if (box.Minimized())
+                box.Restore();
+            box.Activate();
+        });
+    }
+};
+
+// One line broken at its blanks (see WrapLines): its pieces appended to out, a '\n' between them.
+void WrapLine(const String& line, int width, const std::function<int(const String&)>& lineWidth, String& out)
+{
+    if (lineWidth(line) <= width) {
+        out += line;
+        return;
+    }
+    String current;
+    std::size_t at = 0;
+    bool first = true;
+    while (at < line.size()) {
+        const std::size_t word = line.find_first_not_of(' ', at);
+        const std::size_t end = word == String::npos ? line.size() : line.find(' ', word);
+        const String blanks = line.substr(at, (word == String::npos ? line.size() : word) - at);
+        const String text = word == String::npos ? String() : line.substr(word, (end == String::npos ? line.size() : end) - word);
+        at = end == String::npos ? line.size() : end;
+        if (first) {
+            current = blanks + text;  // the blanks a line starts with belong to it
+            first = false;
+        } else if (lineWidth(current + blanks + text) <= width) {
+            current += blanks + text;
+        } else if (!text.empty()) {
+            out += current + '\n';
+            current = text;
+        }
+    }
+    out += current;
+}
+
 } // namespace
+
+String WrapLines(const String& text, int width, const std::function<int(const String&)>& lineWidth)
+{
+    String out;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = text.find('\n', start);
+        WrapLine(text.substr(start, end == String::npos ? String::npos : end - start), width, lineWidth, out);
+        if (end == String::npos)
+            return out;
+        out += '\n';
+        start = end + 1;
+    }
+}
 
 void SetMessageBoxHost(TMessageBoxHost host)
 {
@@ -31,6 +89,8 @@ TModalResult ShowMessageBox(const String& title, const String& msg, TMsgDlgType 
     box.Title = title;
     box.Text = msg;
     std::replace(box.Text.begin(), box.Text.end(), '\r', '\n');  // a carriage return breaks the line
+    if (const std::optional<TRect> screen = ScreenRect(false))
+        box.Text = WrapLines(box.Text, screen->Width() / 2, MessageBoxTextWidth);
     box.Type = type;
     // Two rows: Yes and No when either is asked for, otherwise OK. The first is the default;
     // Esc chooses the last.
@@ -44,7 +104,8 @@ TModalResult ShowMessageBox(const String& title, const String& msg, TMsgDlgType 
 
     const TMessageBoxVisit visit = Host() ? Host()() : TMessageBoxVisit();
     box.Owner = visit.Owner;
-    const TModalResult result = RunMessageBox(box);
+    TBoxComesBack events;
+    const TModalResult result = RunMessageBox(box, events);
     if (visit.WhenClosed)
         visit.WhenClosed();
     return result;

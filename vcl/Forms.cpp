@@ -8,57 +8,6 @@
 TApplication* Application = nullptr;
 TScreen* Screen = nullptr;
 
-// ---- a control within its window ------------------------------------------------
-// Which window a control is in, and its focus there, which depends on the window (active,
-// shown, enabled, its focused control): TControl's and TWinControl's, kept beside TForm so
-// that the controls' unit needs nothing of the forms'.
-
-TForm* TControl::ParentForm() const
-{
-    const TControl* control = this;
-    while (control->FParent)
-        control = control->FParent;
-    return dynamic_cast<TForm*>(const_cast<TControl*>(control));
-}
-
-bool TControl::KeyPressed(TKey key, TShiftState shift) noexcept
-{
-    TForm* window = ParentForm();
-    if (!window)
-        return false;
-    return window->KeyPressed(window == this ? nullptr : dynamic_cast<TWinControl*>(this), key, shift);
-}
-
-bool TWinControl::CanFocus() const
-{
-    const TForm* window = ParentForm();
-    for (const TControl* c = this; c && c != window; c = c->Parent()) {
-        if (!c->Visible() || !c->Enabled())
-            return false;
-    }
-    return true;
-}
-
-void TWinControl::SetFocus()
-{
-    if (Focused())
-        return;
-    TForm* window = ParentForm();
-    if (!window || !CanFocus()
-        || (!window->Active() && (!window->Visible() || !window->Enabled())))
-        throw EInvalidOperation(CannotFocusMessage());
-    FocusFromProgram();
-    window->FormPeer().Activate();
-}
-
-void TWinControl::FocusFromProgram()
-{
-    const TForm* window = ParentForm();
-    if (window && window->ActiveControl() != this)
-        Entering();
-    WinPeer().SetFocus();
-}
-
 // ---- TForm -----------------------------------------------------------------
 
 TForm::TForm(TApplication* owner) : TWinControl(owner, nullptr, CreateFormPeer(*this)), FApplication(owner) {}
@@ -143,7 +92,22 @@ void TForm::SetActiveControl(TWinControl* control)
 {
     if (!control->CanFocus())
         throw EInvalidOperation(CannotFocusMessage());
-    control->FocusFromProgram();
+    FocusFromProgram(*control);
+}
+
+void TForm::FocusControl(TWinControl& control)
+{
+    if (!control.CanFocus() || (!Active() && (!Visible() || !Enabled())))
+        throw EInvalidOperation(CannotFocusMessage());
+    FocusFromProgram(control);
+    FormPeer().Activate();
+}
+
+void TForm::FocusFromProgram(TWinControl& control)
+{
+    if (ActiveControl() != &control)
+        control.Entering();
+    control.WinPeer().SetFocus();
 }
 
 std::vector<TWinControl*> TForm::TabList() const
@@ -179,7 +143,7 @@ void TForm::SelectNext(TWinControl* current, bool goForward, bool checkTabStop)
     const std::ptrdiff_t next = at < 0 ? (goForward ? 0 : count - 1) : (at + (goForward ? 1 : count - 1)) % count;
     // The only candidate keeps the focus, and its selection.
     if (candidates[static_cast<std::size_t>(next)] != current)
-        candidates[static_cast<std::size_t>(next)]->FocusFromProgram();
+        FocusFromProgram(*candidates[static_cast<std::size_t>(next)]);
 }
 
 bool TForm::KeyPressed(TWinControl* target, TKey key, TShiftState shift) noexcept

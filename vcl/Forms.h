@@ -21,7 +21,7 @@ enum TPosition { poDesigned, poDesktopCenter, poScreenCenter };
 
 // A top-level window. The application object owns it; closing the main window
 // ends the program, closing any other window hides it.
-class TForm : public TFormEvents, public TWinControl {
+class TForm : public TFormEvents, public TWinControl, public TControlWindow {
 public:
     explicit TForm(TApplication* owner);
     ~TForm() override;
@@ -68,8 +68,14 @@ public:
     // stops, a key the control wants stays with it, the control's own KeyDown comes next
     // (Enter on a button), and the arrow keys walk every focusable control in tab order.
     // True when the key was used: the backend then drops it.
-    bool KeyPressed(TWinControl* target, TKey key, TShiftState shift) noexcept;
+    bool KeyPressed(TWinControl* target, TKey key, TShiftState shift) noexcept override;
     using TControl::KeyPressed;
+
+    // Gives control, one of this window's, the focus (TWinControl::SetFocus): it fails with
+    // EInvalidOperation when control cannot have it, or the window is neither active nor shown
+    // and enabled; otherwise control becomes the focused control and the window is asked to
+    // activate.
+    void FocusControl(TWinControl& control) override;
 
     // ---- the peer's events (TFormEvents); never raise ----
     // The window was closed (and hidden).
@@ -81,9 +87,11 @@ protected:
     void Paint(TCanvas& canvas) override;
 
 private:
-    friend class TWinControl;
     friend class TApplication;
     TFormPeer& FormPeer() const;
+    // The focus moves to control by the program (or a key's walk): it is entered, unless it
+    // is the focused control already.
+    void FocusFromProgram(TWinControl& control);
     void UpdateWindowStyle();
     void PlaceOnScreen();
     // Before the window is first shown: frame, place and the first tab stop focused.

@@ -87,6 +87,21 @@ TRGB GlyphPixel(TRGB pixel, TRGB face, TRGB text)
     return pixel == black && ContrastRatio(black, face) < 3.0 ? text : pixel;
 }
 
+TGlyph GlyphOnFace(const TGlyph& glyph, TRGB face, TRGB text)
+{
+    TGlyph shown = glyph;
+    for (TGlyphImage& image : shown.Images)
+        for (std::size_t i = 0; i < image.Pixels.size(); ++i)
+            if (!image.Mask[i])
+                image.Pixels[i] = GlyphPixel(image.Pixels[i], face, text);
+    return shown;
+}
+
+int PixelArtFactor(int device, int logical)
+{
+    return logical > 0 ? std::max(1, device / logical) : 1;
+}
+
 void TFont::SetName(const String& name)
 {
     FData.Name = name;

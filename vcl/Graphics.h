@@ -34,6 +34,18 @@ double ContrastRatio(TRGB a, TRGB b);
 // 3:1, as on a high-contrast scheme's black face); every other pixel keeps its colour.
 TRGB GlyphPixel(TRGB pixel, TRGB face, TRGB text);
 
+// The glyph as a button whose face and text are painted in these colours shows it: every
+// opaque pixel of every image through GlyphPixel. Each backend shows its glyphs through it.
+TGlyph GlyphOnFace(const TGlyph& glyph, TRGB face, TRGB text);
+
+// The whole factor a pixel-art picture of `logical` pixels is enlarged by where it takes
+// `device` pixels on screen (16 and 24 on a screen at 150 %, or 96 and 144 dpi): the largest
+// whole factor not above the scale, never below 1. The glyphs are drawn for whole pixels:
+// enlarged by a fraction they would be either smeared (smoothed) or uneven (some pixels
+// doubled, others not), so between whole factors they stay at the lower one, sharp, and are
+// centred in the room they were given.
+int PixelArtFactor(int device, int logical);
+
 // A font description. A negative Height is the height of the characters in pixels
 // (the only form the program uses).
 class TFont {

@@ -2,8 +2,8 @@
 
 #include "backend/Peers.h"
 
-std::intptr_t ShellExecuteA(const void*, const char* operation, const char* file, const char*, const char*,
-                            int showCommand)
+std::intptr_t ShellApi::ShellExecuteA(const void*, const char* operation, const char* file, const char*, const char*,
+                                      int showCommand)
 {
     if (!file)
         return shellFileNotFound;

@@ -414,14 +414,14 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int)
         return 1;
     StartupMark("windows built");
     ShowWindow(splash, SW_SHOWNOACTIVATE);
-    StartupMark("splash shown");
+    StartupMark("window shown");
     UpdateWindow(splash);
     // Painted is not yet on screen: Wine hands a window's pixels to the X server when the
     // thread finds its queue empty. The splash must be seen before the main window is shown,
     // so the queue is looked at once, as the program's paint at once does.
     MSG message;
     PeekMessageW(&message, splash, WM_PAINT, WM_PAINT, PM_REMOVE);
-    StartupMark("splash painted");
+    StartupMark("window painted at once");
     SetTimer(splash, SplashTimer, 500, nullptr);
 
     // 4. The taskbar button, then the main window under the splash.

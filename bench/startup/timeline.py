@@ -7,8 +7,8 @@ Builds both programs with their steps marked (-DCALBIREX_STARTUP_MARKS=ON, see
 vcl/win32/Win32StartupMarks.h) into build-windows/<triplet>-marks, then starts them in turns on
 the end-to-end suite's private desktop (one start of each not counted), each writing the time
 of its steps, in milliseconds since Wine created the process: the program entered, the owner
-window created, every window built (the first show begins), the splash shown and painted, the
-main window shown and painted; and, as bench/startup/windows.py sees it, the main window on
+window created, every window built (the first show begins), a window shown and painted at once
+(the splash), the main window shown and painted; and, as bench/startup/windows.py sees it, the main window on
 screen (from the spawn). Prints the median and interquartile range of each step for each
 program, from the process's creation and from the step before, and how much longer calbirex.exe
 took for the step than the floor (--raw: every start's steps as it ends). Run by hand; a marked
@@ -28,7 +28,9 @@ sys.path.insert(0, HERE)
 import windows as bench  # noqa: E402  (the same desktop, paint check and closing)
 from windows import dt, MAIN_TITLE, SPLASH_TITLE, WineDesktop, is_white, painted_at, close, quartiles  # noqa: E402
 
-STEPS = ["program entered", "owner window created", "windows built", "splash shown", "splash painted",
+# The backend's marks name what happens there; in this program the first window shown and painted
+# at once is the splash.
+STEPS = ["program entered", "owner window created", "windows built", "window shown", "window painted at once",
          "main window shown", "main window painted"]
 # Seen from outside, as bench/startup/windows.py times a start: from the spawn of the process.
 ON_SCREEN = "on screen, from spawn"

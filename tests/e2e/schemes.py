@@ -3,8 +3,9 @@
 Usage: schemes.py <calbirex binary> [picture directory]
 Runs the real program on a private X desktop once per scheme, gives a verdict of each kind
 and an error box, and prints the WCAG contrast ratio of each text against what lies
-under it. With a picture directory, the screenshots are kept there. Exit code 1 when a
-text is less readable than it must be (see LIMITS).
+under it, and of the "?" glyph's outline against its button. With a picture directory, the
+screenshots are kept there. Exit code 1 when a text or the outline is less readable than it
+must be (see LIMITS).
 
 Each scheme is reached the way a desktop reaches it, through a real Qt platform theme:
 GTK's Adwaita-dark and HighContrastInverse (qt6-gtk-platformtheme), Breeze Dark's colours
@@ -12,11 +13,15 @@ through Qt's KDE theme (a kdeglobals file), and qt6ct's "darker" scheme.
 """
 
 import os
+import struct
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
 
 import desktop as dt  # noqa: E402
+
+HELP_BMP = os.path.join(HERE, "..", "..", "app", "resources", "help.bmp")
 
 # Breeze Dark's colours, as Plasma 5 writes them into kdeglobals.
 BREEZE_DARK = """\
@@ -78,8 +83,10 @@ SCHEMES = {
     "high-contrast": {"QT_QPA_PLATFORMTHEME": "qt6ct", "XDG_CONFIG_HOME": "{dir}/config-hc"},
 }
 
-# The least contrast each text must have: the verdict as on the light scheme, the rest 4.5:1.
-LIMITS = {"verdict black": 15.0, "verdict red": 3.9, "label": 4.5, "field": 4.5, "button": 4.5, "box": 4.5}
+# The least contrast each text must have: the verdict as on the light scheme, the rest 4.5:1;
+# the glyph's outline 3:1, as a graphic's.
+LIMITS = {"verdict black": 15.0, "verdict red": 3.9, "label": 4.5, "field": 4.5, "button": 4.5, "box": 4.5,
+          "? outline": 3.0}
 
 # Where the texts are in the main window's client area (x, y, width, height, 96-dpi pixels).
 LABEL = (8, 8, 265, 13)
@@ -156,6 +163,54 @@ def scaled(rect, scale):
     return tuple(round(v * scale) for v in rect)
 
 
+def help_glyph():
+    """{(x, y): (r, g, b)} of the opaque pixels of the "?" glyph (the first 16x16 image of
+    help.bmp), whose transparent colour is that of its bottom-left pixel."""
+    data = open(HELP_BMP, "rb").read()
+    offset, = struct.unpack("<I", data[10:14])
+    size, width, height, _, bits = struct.unpack("<IiiHH", data[14:30])
+    assert bits == 4 and height > 0
+    palette = [tuple(data[14 + size + 4 * i:14 + size + 4 * i + 3][::-1]) for i in range(16)]
+    stride = (width * 4 + 31) // 32 * 4
+
+    def colour(x, y):
+        row = data[offset + (height - 1 - y) * stride:]
+        return palette[row[x // 2] >> 4 if x % 2 == 0 else row[x // 2] & 15]
+
+    transparent = colour(0, height - 1)
+    return {(x, y): colour(x, y) for y in range(height) for x in range(16) if colour(x, y) != transparent}
+
+
+def outline_contrast(d, win, scale):
+    """(ratio, face, ink): the least contrast of the "?" glyph's black outline, as drawn, against
+    its button's face. The glyph is enlarged by the largest whole factor not above the scale; it
+    is found on screen by its red question mark (the disc's yellow may be the outline's colour too)."""
+    x, y, _, _ = d.geometry(win)
+    bx, by, bw, bh = scaled(dt.HELP_BUTTON, scale)
+    img = d.capture((x + bx, y + by, bw, bh))
+    counts = {}
+    for p in img.pixels():
+        counts[p] = counts.get(p, 0) + 1
+    face = max(counts, key=counts.get)
+    factor = max(1, int(scale))
+    glyph = help_glyph()
+    red = (255, 0, 0)
+    mark = [p for p, c in glyph.items() if c == red]
+    seen = img.points(lambda p: p == red)
+    if not seen:
+        raise dt.DesktopError("no red question mark in the help button")
+    gx = min(px for px, _ in seen) - factor * min(px for px, _ in mark)
+    gy = min(py for _, py in seen) - factor * min(py for _, py in mark)
+    ratios = []
+    for (px, py), c in glyph.items():
+        if c != (0, 0, 0):
+            continue
+        i = 3 * ((gy + py * factor) * img.width + gx + px * factor)
+        ink = tuple(img.data[i:i + 3])
+        ratios.append((contrast(ink, face), face, ink))
+    return min(ratios)
+
+
 def measure(d, binary, scale=1, shots=None, name=""):
     """Runs the program once; returns {text: (ratio, background, ink)}."""
     app = d.start(binary)
@@ -174,6 +229,7 @@ def measure(d, binary, scale=1, shots=None, name=""):
         if img is None:
             raise dt.DesktopError(f"the {what} was not painted")
         results[what] = text_contrast(img)
+    results["? outline"] = outline_contrast(d, win, scale)
     for typed, what in (("97", "verdict black"), ("4", "verdict red")):
         d.type(typed)
         if what == "verdict black":  # the field holds the typed number, not selected

@@ -3,8 +3,9 @@
 Usage: screenshots.py <calbirex binary> <output directory>
 Writes main-prime.png, main-composite.png, error.png and splash.png, each cropped to
 its window with the window manager's frame (the splash has none), then the main window
-with a verdict on a screen scaled by 2 (main-2x.png) and in Breeze Dark's colours
-(main-breeze-dark.png); last, on weston as a Wayland client, the main window with a verdict
+with a verdict on a screen scaled by 2 and by 1.5 (main-2x.png, main-1.5x.png), in Breeze
+Dark's colours (main-breeze-dark.png) and in a white-on-black high-contrast scheme
+(main-high-contrast.png); last, on weston as a Wayland client, the main window with a verdict
 and the program's own title bar (main-wayland.png).
 """
 
@@ -70,7 +71,9 @@ def take(binary, out):
         app.kill()
 
         for env, scale, name in (({"QT_SCALE_FACTOR": "2"}, 2, "main-2x.png"),
-                                 (schemes.SCHEMES["breeze-dark"], 1, "main-breeze-dark.png")):
+                                 ({"QT_SCALE_FACTOR": "1.5"}, 1.5, "main-1.5x.png"),
+                                 (schemes.SCHEMES["breeze-dark"], 1, "main-breeze-dark.png"),
+                                 (schemes.SCHEMES["high-contrast"], 1, "main-high-contrast.png")):
             d.extra_env = env
             app = d.start(binary)
             win = app.ready()

@@ -90,12 +90,12 @@ TEST(ShellOpen, HandsTheFileToTheDesktopsOpener)
         SCOPED_TRACE(c.what);
         Desktop().ShellCalls.clear();
         Desktop().ShellResult = c.desktopAnswer;
-        EXPECT_EQ(ShellExecuteA(nullptr, c.operation, c.file, nullptr, nullptr, SW_SHOWMAXIMIZED), c.result);
+        EXPECT_EQ(ShellApi::ShellExecuteA(nullptr, c.operation, c.file, nullptr, nullptr, ShellApi::ShowMaximized), c.result);
         ASSERT_EQ(Desktop().ShellCalls.size(), c.desktopAsked ? 1u : 0u);
         for (const MemoryShellCall& call : Desktop().ShellCalls) {
             EXPECT_EQ(call.Operation, "open");
             EXPECT_EQ(call.File, c.file);
-            EXPECT_EQ(call.ShowCommand, SW_SHOWMAXIMIZED);
+            EXPECT_EQ(call.ShowCommand, ShellApi::ShowMaximized);
         }
     }
 }

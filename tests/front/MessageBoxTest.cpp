@@ -1,7 +1,7 @@
 // Message boxes as the front describes them: the two rows of buttons, their names, the default
-// and the Esc answer, the titles, the text's line breaks, the place on the screen, the window the
-// box stays above, the window activated again afterwards, and the always-on-top windows leaving
-// their band meanwhile.
+// and the Esc answer, the titles, the text's line breaks and its wrapping, the place on the
+// screen, a minimised box brought back, the window the box stays above, the window activated
+// again afterwards, and the always-on-top windows leaving their band meanwhile.
 #include "Dialogs.h"
 #include "FrontFixture.h"
 
@@ -69,6 +69,68 @@ TEST(MessageBox, ACarriageReturnBreaksTheLine)
         Desktop().Boxes.clear();
         MessageDlg(c.given, mtInformation, {mbOK});
         EXPECT_EQ(OnlyBox().Box.Text, c.shown);
+    }
+}
+
+// On a screen 140 pixels wide, every character 7 pixels: a line of more than 10 characters is
+// wider than half the screen.
+TEST(MessageBox, ALineWiderThanHalfTheScreenIsWrappedAtItsBlanks)
+{
+    const struct {
+        const char* given;
+        const char* shown;
+    } cases[] = {
+        {"corta", "corta"},
+        {"0123456789", "0123456789"},  // exactly half the screen
+        {"una due tre quattro", "una due\ntre\nquattro"},
+        {" In questo campo", " In questo\ncampo"},  // a line's own first blank stays
+        {"aaaa     bbbb cc", "aaaa\nbbbb cc"},      // the blanks at a break go
+        {"abcdefghijklmno xy", "abcdefghijklmno\nxy"},  // a word too wide stays whole
+        {"xy abcdefghijklmno", "xy\nabcdefghijklmno"},
+        {"corta\rtre due una zero", "corta\ntre due\nuna zero"},  // each line on its own
+        {"però però però", "però però\nperò"},  // characters, not bytes
+    };
+    Desktop().Screen = Bounds(0, 0, 140, 100);
+    for (const auto& c : cases) {
+        Desktop().Boxes.clear();
+        MessageDlg(c.given, mtInformation, {mbOK});
+        EXPECT_EQ(OnlyBox().Box.Text, c.shown) << c.given;
+    }
+    Desktop().Boxes.clear();
+    Desktop().Screen = std::nullopt;
+    MessageDlg("una due tre quattro", mtInformation, {mbOK});
+    EXPECT_EQ(OnlyBox().Box.Text, "una due tre quattro") << "without a screen nothing is wrapped";
+}
+
+// A window manager may minimise a box on its own (openbox offers that on every window): when the
+// user turns to a window the box blocks, the box is restored if it was minimised, and activated.
+TEST(MessageBox, ComesBackActiveWhenTheUserTurnsToAWindowItBlocks)
+{
+    const struct {
+        const char* what;
+        bool minimised, used;
+        int restores, activations;
+        bool minimisedAfter;
+    } cases[] = {
+        {"minimised, a blocked window clicked", true, true, 1, 1, false},
+        {"only behind, a blocked window clicked", false, true, 0, 1, false},
+        {"minimised, nothing used", true, false, 0, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Desktop().Boxes.clear();
+        MemoryBoxAnswer answer = MemoryBoxAnswer::ChooseButton(mrOK);
+        answer.WhileOpen = [&c] {
+            if (c.minimised)
+                Desktop().MinimizeOpenBox();
+            if (c.used)
+                Desktop().UseBlockedWindow();
+        };
+        Desktop().AnswerNextBox(answer);
+        EXPECT_EQ(MessageDlg("x", mtError, {mbOK}), mrOK) << "the box still answers";
+        EXPECT_EQ(OnlyBox().Restores, c.restores);
+        EXPECT_EQ(OnlyBox().Activations, c.activations);
+        EXPECT_EQ(OnlyBox().Minimized, c.minimisedAfter);
     }
 }
 

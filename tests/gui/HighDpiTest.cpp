@@ -1,6 +1,6 @@
 // The main window on a screen that scales (run with QT_SCALE_FACTOR 1, 1.5 and 2): every
-// text fits where it is shown, and at whole factors the pixel-art glyphs are enlarged pixel
-// by pixel, never smoothed.
+// text fits where it is shown, and the pixel-art glyphs are enlarged pixel by pixel by the
+// largest whole factor not above the scale, never smoothed.
 #include "MainWindowFixture.h"
 
 #include <QFontMetrics>
@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -47,30 +48,34 @@ bool IsPureBlue(QRgb p)
     return qRed(p) == 0 && qGreen(p) == 0 && qBlue(p) == 255;
 }
 
-TEST_F(HighDpi, GlyphsAreEnlargedPixelByPixelAtWholeFactors)
+// The arrow head of the "Esegui" glyph: its pure blue pixels in the 16 x 16 picture.
+constexpr int arrowBlue = 30;
+
+TEST_F(HighDpi, GlyphsAreEnlargedPixelByPixelByTheLargestWholeFactor)
 {
     const qreal ratio = WidgetOf(MainForm)->devicePixelRatioF();
+    // The pictures are pixel art: between whole factors they stay at the lower one, sharp.
+    const std::map<qreal, int> factors = {{1.0, 1}, {1.5, 1}, {2.0, 2}};
+    ASSERT_TRUE(factors.count(ratio)) << "no expectation for scale " << ratio;
+    const int f = factors.at(ratio);
     QWidget* button = WidgetOf(MainForm->Eseguibtn);
     const QImage image = button->grab().toImage();
     ASSERT_EQ(image.width(), std::lround(button->width() * ratio)) << "grabbed at the screen's scale";
 
-    // The arrow head is pure blue: at a whole factor each of its pixels is a full square.
+    // Each pixel of the arrow head is a full f x f square of pure blue, none smoothed away.
     int blue = 0;
-    const int f = int(ratio);
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             if (!IsPureBlue(image.pixel(x, y)))
                 continue;
             ++blue;
-            if (f != ratio)
-                continue;
             const int x0 = x - x % f, y0 = y - y % f;
             for (int dy = 0; dy < f; ++dy)
                 for (int dx = 0; dx < f; ++dx)
                     ASSERT_TRUE(IsPureBlue(image.pixel(x0 + dx, y0 + dy)))
                         << "blurred glyph near " << x << "," << y << " at scale " << ratio;
         }
-    EXPECT_GE(blue, 10 * ratio * ratio) << "the glyph is drawn at full size";
+    EXPECT_EQ(blue, arrowBlue * f * f) << "the arrow head at scale " << ratio;
 }
 
 // The icon reaches the windows once the main window has painted (see the fixture).

@@ -201,4 +201,54 @@ TEST_F(Schemes, PaintedColoursComeThroughTheFrontsRule)
     EXPECT_EQ(Read(Grab(WidgetOf(MainForm->Label1))).background, face.rgb());
 }
 
+// The "?" glyph's black outline, where black would vanish into the button's face (a
+// high-contrast scheme's black), takes the button's text colour; elsewhere it stays black.
+TEST_F(Schemes, TheGlyphsOutlineStaysVisibleOnTheButtonsFace)
+{
+    TBitmap strip;
+    ASSERT_TRUE(ReadBitmapResource("HELP", strip));
+    const TGlyphImage glyph = SliceGlyphs(strip, 2).Images.at(0);
+    std::vector<QPoint> outline;
+    QRect disc;  // the yellow disc inside the outline
+    for (int y = 0; y < glyph.Height; ++y)
+        for (int x = 0; x < glyph.Width; ++x) {
+            if (glyph.Transparent(x, y))
+                continue;
+            if (glyph.Pixel(x, y) == 0x000000)
+                outline.emplace_back(x, y);
+            else if (glyph.Pixel(x, y) == 0xFFFF00)
+                disc |= QRect(x, y, 1, 1);
+        }
+    ASSERT_GE(outline.size(), 30u);
+
+    const struct {
+        const char* name;
+        QPalette palette;
+        QRgb outline;
+    } cases[] = {
+        {"light", original, qRgb(0, 0, 0)},
+        {"high-contrast", AllSchemes(original).back().palette, qRgb(0xFF, 0xFF, 0xFF)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QApplication::setPalette(c.palette);
+        MainWindowFixture::SetUp();
+        const QImage button = Grab(WidgetOf(MainForm->HelpBtn));
+        // Where the glyph is drawn: its disc's yellow, found in the picture.
+        QRect seen;
+        for (int y = 0; y < button.height(); ++y)
+            for (int x = 0; x < button.width(); ++x)
+                if (button.pixel(x, y) == qRgb(0xFF, 0xFF, 0))
+                    seen |= QRect(x, y, 1, 1);
+        ASSERT_EQ(seen.size(), disc.size()) << "the glyph at its own size, unsmoothed";
+        const QPoint origin = seen.topLeft() - disc.topLeft();
+        int wrong = 0;
+        for (const QPoint& p : outline)
+            if (button.pixel(origin + p) != c.outline)
+                ++wrong;
+        EXPECT_EQ(wrong, 0) << "of " << outline.size() << " outline pixels";
+        DestroyWindows();
+    }
+}
+
 } // namespace

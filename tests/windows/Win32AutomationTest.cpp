@@ -35,8 +35,8 @@ String Text(BSTR text)
 
 IRawElementProviderSimple* ProviderOf(const TControl* control)
 {
-    const Win32Window* window = WindowOf(control);
-    return window && window->LiveRegion() ? window->LiveRegion()->Provider() : nullptr;
+    const auto* holder = dynamic_cast<const Win32LiveRegionHolder*>(WindowOf(control));
+    return holder && holder->LiveRegion() ? holder->LiveRegion()->Provider() : nullptr;
 }
 
 // The provider a UI Automation client gets: asked for through WM_GETOBJECT, as the core asks.

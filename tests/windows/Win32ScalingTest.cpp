@@ -187,6 +187,14 @@ protected:
 
     static UINT Dpi() { return SystemDpi(); }
     static int Scaled(int logical) { return MulDiv(logical, static_cast<int>(Dpi()), 96); }
+    // The glyphs' enlargement: the largest whole factor not above the scale (sharp pixels, at
+    // 150 % too), for each screen the tests run on.
+    static int GlyphFactor()
+    {
+        const UINT dpi = Dpi();
+        EXPECT_TRUE(dpi == 96 || dpi == 120 || dpi == 144 || dpi == 192) << "no expectation for " << dpi << " dpi";
+        return dpi >= 192 ? 2 : 1;
+    }
 };
 
 TEST_F(Win32ScalingTest, TheMainWindowIsItsDescribedSizeScaledToTheScreen)
@@ -233,16 +241,16 @@ TEST_F(Win32ScalingTest, EveryTextFitsInsideItsControl)
         const SIZE room = ClientSize(HandleOf(c.control));
         SIZE text = TextSize(c.font, c.text);
         if (c.control == MainForm->Eseguibtn)
-            text.cx += 16 * PixelArtFactor(dpi) + MulDiv(4, static_cast<int>(dpi), 96);
+            text.cx += 16 * GlyphFactor() + MulDiv(4, static_cast<int>(dpi), 96);
         const int margin = MulDiv(c.margin, static_cast<int>(dpi), 96);
         EXPECT_LE(text.cx, room.cx - 2 * margin) << "width";
         EXPECT_LE(text.cy, room.cy - 2 * margin) << "height";
     }
 }
 
-TEST_F(Win32ScalingTest, GlyphsAreEnlargedPixelByPixel)
+TEST_F(Win32ScalingTest, GlyphsAreEnlargedPixelByPixelByTheLargestWholeFactor)
 {
-    const int factor = PixelArtFactor(Dpi());
+    const int factor = GlyphFactor();
     const std::uint32_t face = [] {
         const COLORREF c = PaintedColor(clBtnFace);
         return std::uint32_t(GetRValue(c)) << 16 | std::uint32_t(GetGValue(c)) << 8 | GetBValue(c);

@@ -3,6 +3,7 @@
 // the guard around a failing click, and the message box answers (the rules themselves run
 // without a display in tests/front/; a failing timer with the shared guard tests there).
 #include "MainSpF.h"
+#include "ShellApi.h"
 #include "SplashU.h"
 #include "Win32TestSupport.h"
 #include "win32/Win32Text.h"
@@ -17,6 +18,9 @@
 #include <functional>
 #include <initializer_list>
 #include <vector>
+
+// The layer's open request beside the shell's own names: its show command is the shell's.
+static_assert(ShellApi::ShowMaximized == SW_SHOWMAXIMIZED);
 
 namespace {
 
@@ -44,9 +48,38 @@ String DialogItemText(HWND box, int id)
 struct SeenBox {
     bool Found = false;
     String Title, Text, Yes, No, OK;
+    std::vector<std::pair<int, String>> Buttons;  // the shown buttons' identifiers and captions, left to right
     RECT Rect{};
     HWND Owner = nullptr;
     int Looks = 0;  // how often the timer found it not yet active
+};
+
+BOOL CALLBACK CollectButton(HWND child, LPARAM list)
+{
+    wchar_t name[16] = {};
+    GetClassNameW(child, name, 16);
+    if (lstrcmpiW(name, L"Button") == 0 && IsWindowVisible(child)) {
+        RECT r{};
+        GetWindowRect(child, &r);
+        reinterpret_cast<std::vector<std::pair<LONG, HWND>>*>(list)->push_back({r.left, child});
+    }
+    return TRUE;
+}
+
+std::vector<std::pair<int, String>> ButtonsOf(HWND box)
+{
+    std::vector<std::pair<LONG, HWND>> found;
+    EnumChildWindows(box, CollectButton, reinterpret_cast<LPARAM>(&found));
+    std::sort(found.begin(), found.end());
+    std::vector<std::pair<int, String>> buttons;
+    for (const auto& [left, button] : found)
+        buttons.push_back({GetDlgCtrlID(button), WindowText(button)});
+    return buttons;
+}
+
+// A box shown straight from its description reports to nobody.
+struct NoBoxEvents final : TMessageBoxEvents {
+    void BlockedWindowUsed(TMessageBoxPeer&) noexcept override {}
 };
 SeenBox seen;
 std::function<void(HWND)> answer;
@@ -65,6 +98,7 @@ void CALLBACK AnswerBox(HWND, UINT, UINT_PTR id, DWORD)
     seen.Yes = DialogItemText(box, IDYES);
     seen.No = DialogItemText(box, IDNO);
     seen.OK = DialogItemText(box, IDOK);
+    seen.Buttons = ButtonsOf(box);
     GetWindowRect(box, &seen.Rect);
     seen.Owner = GetWindow(box, GW_OWNER);
     answer(box);
@@ -270,13 +304,50 @@ TEST_F(Win32WindowTest, AMessageBoxIsShownAsItsDescriptionSays)
         box.Owner = c.owner;
         box.Place = [](TSize size) { return Bounds(40, 30, size.cx, size.cy); };
         AnswerNextBox([](HWND b) { Press(b, IDCANCEL); });
-        EXPECT_EQ(RunMessageBox(box), c.escape);
+        NoBoxEvents events;
+        EXPECT_EQ(RunMessageBox(box, events), c.escape);
         ASSERT_TRUE(seen.Found);
         EXPECT_EQ(seen.Yes, "&Si");
         EXPECT_EQ(seen.No, "&No");
         EXPECT_EQ(seen.Owner, c.expectedOwner);
         EXPECT_EQ(seen.Rect.left, 40);
         EXPECT_EQ(seen.Rect.top, 30);
+    }
+}
+
+// The system offers fixed rows of buttons; the box shows the description's, however many
+// (one to three), in its order, and answers with the result of the one chosen.
+TEST_F(Win32WindowTest, AMessageBoxShowsExactlyTheButtonsItIsGiven)
+{
+    struct Case {
+        const char* name;
+        std::vector<TMessageButton> buttons;
+        std::size_t pressed;  // the position of the button pressed
+    };
+    const Case cases[] = {
+        {"Yes alone", {{"&Sì", "Yes", mrYes}}, 0},
+        {"OK and No", {{"OK", "OK", mrOK}, {"&No", "No", mrNo}}, 0},
+        {"No and Yes, No pressed", {{"&No", "No", mrNo}, {"&Yes", "Yes", mrYes}}, 0},
+        {"three, the middle one pressed", {{"&Uno", "OK", mrOK}, {"&Due", "Yes", mrYes}, {"&Tre", "No", mrNo}}, 1},
+        {"three, the last one pressed", {{"&Uno", "OK", mrOK}, {"&Due", "Yes", mrYes}, {"&Tre", "No", mrNo}}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMessageBox box;
+        box.Title = "Domanda";
+        box.Text = "una";
+        box.Buttons = c.buttons;
+        const std::size_t pressed = c.pressed;
+        AnswerNextBox([pressed](HWND b) {
+            const auto buttons = ButtonsOf(b);
+            Press(b, pressed < buttons.size() ? buttons[pressed].first : IDCANCEL);
+        });
+        NoBoxEvents events;
+        EXPECT_EQ(RunMessageBox(box, events), c.buttons[c.pressed].Result);
+        ASSERT_TRUE(seen.Found);
+        ASSERT_EQ(seen.Buttons.size(), c.buttons.size());
+        for (std::size_t i = 0; i < c.buttons.size(); ++i)
+            EXPECT_EQ(seen.Buttons[i].second, c.buttons[i].Caption) << "button " << i;
     }
 }
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # End-to-end tests of the Windows builds: each calbirex.exe under Wine on a private X desktop
-# (tests/windows/e2e.py), then its contrast under high-contrast schemes and at 192 dpi
+# (tests/windows/e2e.py), then its contrast under high-contrast schemes and at 144 and 192 dpi
 # (tests/windows/schemes.py), the 32-bit one through qemu-user where the kernel runs no i386 code.
 # Usage: tests/windows/run-e2e.sh [triplet...]   (both by default; build them with scripts/build-windows)
 set -euo pipefail

@@ -4,14 +4,13 @@ Usage: schemes.py <triplet> <calbirex.exe> [picture directory]
 Runs the program once per setting, on the private desktop of the end-to-end suite: the
 classic scheme, a white-on-black and a yellow-on-black high-contrast scheme (system colours
 set in Wine's HKCU\\Control Panel\\Colors, as a Windows user's scheme sets them), and the
-classic scheme at 192 dpi (LogPixels). Prints the WCAG contrast of each text against what lies
+classic scheme at 144 and 192 dpi (LogPixels). Prints the WCAG contrast of each text against what lies
 under it (the Linux suite's measures, tests/e2e/schemes.py) and of the "?" glyph's outline
 against its button. With a picture directory, the main window and the error box are kept
 there. Exit code 1 when a text or the outline is less readable than it must be.
 """
 
 import os
-import struct
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -20,8 +19,6 @@ sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 import desktop as dt  # noqa: E402
 import schemes  # noqa: E402
 from wine_desktop import LOADERS, WineDesktop, wine_env  # noqa: E402
-
-HELP_BMP = os.path.join(HERE, "..", "..", "app", "resources", "help.bmp")
 
 # Windows' high-contrast schemes: every system colour the program, its controls and its boxes use.
 WHITE_ON_BLACK = {
@@ -39,47 +36,11 @@ SETTINGS = [  # name, dpi, colours
     ("classic", 96, {}),
     ("white-on-black", 96, WHITE_ON_BLACK),
     ("yellow-on-black", 96, YELLOW_ON_BLACK),
+    ("classic-144dpi", 144, {}),
     ("classic-192dpi", 192, {}),
 ]
 COLOURS_KEY = r"HKCU\Control Panel\Colors"
-LIMITS = dict(schemes.LIMITS, **{"? outline": 3.0})
-
-
-def outline_pixels():
-    """(x, y) of the black pixels of the "?" glyph (the first 16x16 image of help.bmp),
-    whose transparent colour is that of its bottom-left pixel."""
-    data = open(HELP_BMP, "rb").read()
-    offset, = struct.unpack("<I", data[10:14])
-    size, width, height, _, bits = struct.unpack("<IiiHH", data[14:30])
-    assert bits == 4 and height > 0
-    palette = [tuple(data[14 + size + 4 * i:14 + size + 4 * i + 3][::-1]) for i in range(16)]
-    stride = (width * 4 + 31) // 32 * 4
-
-    def colour(x, y):
-        row = data[offset + (height - 1 - y) * stride:]
-        return palette[row[x // 2] >> 4 if x % 2 == 0 else row[x // 2] & 15]
-
-    transparent = colour(0, height - 1)
-    return [(x, y) for y in range(height) for x in range(16)
-            if colour(x, y) == (0, 0, 0) and colour(x, y) != transparent]
-
-
-def outline_contrast(d, win, scale):
-    """The least contrast of the "?" glyph's outline against its button's face."""
-    x, y, _, _ = d.geometry(win)
-    bx, by, bw, bh = schemes.scaled(dt.HELP_BUTTON, scale)
-    img = d.capture((x + bx, y + by, bw, bh))
-    counts = {}
-    for p in img.pixels():
-        counts[p] = counts.get(p, 0) + 1
-    face = max(counts, key=counts.get)
-    factor = max(1, int(scale))
-    gx, gy = (bw - 16 * factor) // 2, (bh - 16 * factor) // 2  # the glyph is centred
-    ratios = []
-    for px, py in outline_pixels():
-        i = 3 * ((gy + py * factor) * img.width + gx + px * factor)
-        ratios.append((schemes.contrast(tuple(img.data[i:i + 3]), face), face, tuple(img.data[i:i + 3])))
-    return min(ratios)
+LIMITS = schemes.LIMITS
 
 
 def set_colours(d, colours):
@@ -135,10 +96,6 @@ def main(argv):
                 wine_env("start")
                 scale = dpi / 96
                 results = schemes.measure(d, exe, scale=scale, shots=shots, name=name)
-                app = d.start(exe)
-                win = app.ready()
-                results["? outline"] = outline_contrast(d, win, scale)
-                app.kill()
                 cells = []
                 for column in columns:
                     ratio, background, ink = results[column]

@@ -2,7 +2,8 @@
 // The agreement between the front (vcl/*.cpp, the class library with every rule) and a
 // backend (vcl/<name>/, one window system). It includes nothing of the front, and a
 // translation unit that includes only it compiles. Besides it, a backend includes only
-// vcl/Graphics.h, for the pure colour rules it applies where it paints (ColorToRGB, GlyphPixel).
+// vcl/Graphics.h, for the pure rules it applies where it paints (ColorToRGB, and GlyphOnFace and
+// PixelArtFactor for the glyphs).
 //
 // - The front calls the backend only through what is declared here: a peer for each front
 //   object (made by the Create...Peer functions), and a few free functions (resources, the
@@ -441,7 +442,7 @@ constexpr std::intptr_t shellNoAssociation = 31;
 // Hands file (a URL such as a mailto: link) to the program the desktop registers for it, with
 // the verb operation ("open" is the one every backend knows; any other gives shellFileNotFound
 // where the desktop has no verbs). Never runs a command interpreter: the URL goes to the
-// desktop's opener as it is. The show command (SW_SHOWMAXIMIZED) is a wish the
+// desktop's opener as it is. The show command (3: maximised) is a wish the
 // desktop may ignore. Returns a value above 32 on success.
 std::intptr_t ShellOpen(const String& operation, const String& file, int showCommand);
 
@@ -454,10 +455,12 @@ struct TMessageButton {
 };
 
 // A modal message box, described whole by the front. A backend shows exactly the buttons
-// given; the two rows the front gives are OK alone, and Yes with No.
+// given, one to three of them; the two rows the front gives are OK alone, and Yes with No.
 struct TMessageBox {
     String Title;
-    String Text;  // lines broken at '\n'; plain text, never markup
+    // Lines broken at '\n', where the backend breaks them and nowhere else: the front has broken
+    // the lines too wide (MessageBoxTextWidth). Plain text, never markup.
+    String Text;
     TMsgDlgType Type = mtInformation;  // the system's error or information icon
     std::vector<TMessageButton> Buttons;  // left to right; the first is the default and has the focus
     TModalResult EscapeResult = mrCancel;  // what Esc chooses
@@ -468,8 +471,37 @@ struct TMessageBox {
     std::function<TRect(TSize)> Place;
 };
 
-// Shows the box modal to the whole program (the event loop runs meanwhile), wrapping lines
-// wider than half the screen at word boundaries, where Place puts a box of its size, and
-// returns the result of the button chosen, or mrCancel when the box was closed from its
-// title bar. The front gives the focus back afterwards.
-TModalResult RunMessageBox(const TMessageBox& box);
+// The width of one line of text in the font the message boxes show their text in, in 96-dpi
+// pixels.
+int MessageBoxTextWidth(const String& line);
+
+// A message box while it is open.
+class TMessageBoxPeer {
+public:
+    // Whether the window manager has minimised it, or may have without the toolkit knowing.
+    virtual bool Minimized() const = 0;
+    // Shows it again, no longer minimised.
+    virtual void Restore() = 0;
+    // Raises it and makes it the active window.
+    virtual void Activate() = 0;
+
+protected:
+    ~TMessageBoxPeer() = default;
+};
+
+// What an open box reports; noexcept, guarded by the front.
+class TMessageBoxEvents {
+public:
+    // The user turned to a window the box blocks (a click on it, its activation): the box may be
+    // lost behind it, or minimised.
+    virtual void BlockedWindowUsed(TMessageBoxPeer& box) noexcept = 0;
+
+protected:
+    ~TMessageBoxEvents() = default;
+};
+
+// Shows the box modal to the whole program (the event loop runs meanwhile), its text's lines as
+// given, where Place puts a box of its size, and returns the result of the button chosen, or
+// mrCancel when the box was closed from its title bar. It reports to events while it is open.
+// The front gives the focus back afterwards.
+TModalResult RunMessageBox(const TMessageBox& box, TMessageBoxEvents& events);

@@ -15,7 +15,8 @@
 //   time pass (Desktop().Advance(ms): the timers fall due in order; Desktop().Busy(ms): inside an
 //   event, with none handled).
 // - A message box is answered at once, by the next answer a test gave (AnswerNextBox), or from its
-//   close box when there is none; every box is recorded with what the front described.
+//   close box when there is none; every box is recorded with what the front described. Every
+//   character of a box's text is CharWidth wide (MessageBoxTextWidth).
 //
 // A test reaches a control's peer with MemoryPeerOf(control->Peer()), a window's with
 // MemoryWindowOf, and everything else through Desktop().
@@ -120,6 +121,9 @@ public:
     // Selects length bytes of a field's text from start, as the user would.
     void Select(std::size_t start, std::size_t length);
 
+    // The glyph as the desktop shows it now: on the button's face, in its text colour (the
+    // front's GlyphOnFace with the desktop's scheme), as every backend shows its glyphs.
+    TGlyph ShownGlyph() const;
     // Shown on screen: it and every parent shown.
     bool OnScreen() const;
     // Able to hold its window's focus: it and its parents inside the window shown and enabled.
@@ -295,6 +299,9 @@ struct MemorySeenBox {
     TRect Placed;  // where Place put a box of Desktop().BoxSize
     TModalResult Result = mrNone;
     TCursor Cursor = crDefault;  // what the pointer showed over the program while it was open
+    bool Minimized = false;  // by the window manager (Desktop().MinimizeOpenBox), until restored
+    int Restores = 0;        // how often the front restored it
+    int Activations = 0;     // how often the front activated it
 };
 
 class MemoryDesktop {
@@ -355,6 +362,10 @@ public:
     void Busy(int ms);
     // How the next message box that opens is answered (in the order given).
     void AnswerNextBox(MemoryBoxAnswer answer) { FAnswers.push_back(std::move(answer)); }
+    // While a box is open (MemoryBoxAnswer::WhileOpen): the window manager minimises it; the user
+    // clicks a window it blocks. Each acts on the innermost open box; nothing when none is open.
+    void MinimizeOpenBox();
+    void UseBlockedWindow();
 
     // What a test set and what was recorded back to the start; the windows and peers stay.
     void Reset();
@@ -373,7 +384,7 @@ public:
     TRGB Painted(TColor color) const;
     // Raises std::runtime_error when a test made that call fail.
     void MaybeFail(const char* call) const;
-    TModalResult RunBox(const TMessageBox& box);
+    TModalResult RunBox(const TMessageBox& box, TMessageBoxEvents& events);
     void SetCursor(TCursor cursor);
 
 private:
@@ -389,6 +400,11 @@ private:
     int FNow = 0;
     std::deque<MemoryBoxAnswer> FAnswers;
     std::atomic<TCursor> FCursor = crDefault;
+    struct OpenBox {
+        std::size_t Index;  // in Boxes
+        TMessageBoxEvents* Events;
+    };
+    std::vector<OpenBox> FOpenBoxes;  // the innermost last
 };
 
 MemoryDesktop& Desktop();

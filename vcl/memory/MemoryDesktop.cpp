@@ -233,6 +233,11 @@ TRGB MemoryDesktop::Painted(TColor color) const
     return ColorToRGB(color, Scheme);
 }
 
+TGlyph MemoryPeer::ShownGlyph() const
+{
+    return GlyphOnFace(Glyph, Desktop().Painted(clBtnFace), Desktop().Painted(Font.Color));
+}
+
 void MemoryDesktop::MaybeFail(const char* call) const
 {
     if (Failing.count(call))
@@ -241,10 +246,47 @@ void MemoryDesktop::MaybeFail(const char* call) const
 
 // ---- message boxes ---------------------------------------------------------------------------------
 
-TModalResult MemoryDesktop::RunBox(const TMessageBox& box)
+namespace {
+
+// The open box as the front sees it: what it does is recorded with the box.
+class MemoryBoxPeer final : public TMessageBoxPeer {
+public:
+    explicit MemoryBoxPeer(std::size_t index) : FIndex(index) {}
+
+    bool Minimized() const override { return Desktop().Boxes[FIndex].Minimized; }
+    void Restore() override
+    {
+        Desktop().Boxes[FIndex].Minimized = false;
+        ++Desktop().Boxes[FIndex].Restores;
+    }
+    void Activate() override { ++Desktop().Boxes[FIndex].Activations; }
+
+private:
+    std::size_t FIndex;
+};
+
+} // namespace
+
+void MemoryDesktop::MinimizeOpenBox()
+{
+    if (!FOpenBoxes.empty())
+        Boxes[FOpenBoxes.back().Index].Minimized = true;
+}
+
+void MemoryDesktop::UseBlockedWindow()
+{
+    if (FOpenBoxes.empty())
+        return;
+    const OpenBox open = FOpenBoxes.back();
+    MemoryBoxPeer peer(open.Index);
+    open.Events->BlockedWindowUsed(peer);
+}
+
+TModalResult MemoryDesktop::RunBox(const TMessageBox& box, TMessageBoxEvents& events)
 {
     const std::size_t index = Boxes.size();
     Boxes.push_back({box, box.Place ? box.Place(BoxSize) : Bounds(0, 0, BoxSize.cx, BoxSize.cy), mrNone, FCursor});
+    FOpenBoxes.push_back({index, &events});
     MemoryBoxAnswer answer = MemoryBoxAnswer::CloseFromTitleBar();
     if (!FAnswers.empty()) {
         answer = std::move(FAnswers.front());
@@ -280,13 +322,14 @@ TModalResult MemoryDesktop::RunBox(const TMessageBox& box)
     }
     // Closed: the window system activates nothing by itself; the program gives the focus back.
     --FBoxesOpen;
+    FOpenBoxes.pop_back();
     Boxes[index].Result = result;
     return result;
 }
 
-TModalResult RunMessageBox(const TMessageBox& box)
+TModalResult RunMessageBox(const TMessageBox& box, TMessageBoxEvents& events)
 {
-    return Desktop().RunBox(box);
+    return Desktop().RunBox(box, events);
 }
 
 // ---- the cursor ------------------------------------------------------------------------------------
@@ -806,4 +849,10 @@ void MemoryWindow::DoPaintNow()
 {
     if (IsVisible)
         PaintWithChildren();
+}
+
+// Every character of a box's text as wide as every other, as in every other text here.
+int MessageBoxTextWidth(const String& line)
+{
+    return CharCount(line) * Desktop().CharWidth;
 }

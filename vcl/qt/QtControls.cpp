@@ -140,17 +140,45 @@ private:
     QtOneLevelUndo* FUndo = new QtOneLevelUndo(*this);  // a child of the field
 };
 
-void ShowGlyph(QAbstractButton* button, const TGlyph& glyph)
-{
-    const QIcon icon = GlyphIcon(glyph);
-    button->setIcon(icon);
-    if (!icon.isNull())
-        button->setIconSize(icon.availableSizes().value(0));
-}
-
-class QtBitBtn : public QtWinControl<QPushButton, TBitBtnPeer> {
+// A button that shows a glyph (Base: the QtControl or QtWinControl of a QAbstractButton), its
+// outline readable on the button's face (GlyphOnFace): made again when the palette changes.
+template <class Base>
+class QtGlyphButton : public Base {
 public:
-    QtBitBtn(TControlEvents& events, QWidget* parent) : QtWinControl(events, parent)
+    using Base::Base;
+
+    void SetGlyph(const TGlyph& glyph) override
+    {
+        FGlyph = glyph;
+        ShowGlyph();
+    }
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        Base::changeEvent(event);
+        if (event->type() == QEvent::PaletteChange && !FGlyph.Empty())
+            ShowGlyph();
+    }
+
+private:
+    void ShowGlyph()
+    {
+        const QPalette& palette = this->palette();
+        const TRGB face = ColorToQColor(clBtnFace, palette).rgb() & 0xFFFFFFu;
+        const TRGB text = palette.color(QPalette::ButtonText).rgb() & 0xFFFFFFu;  // the font's colour
+        const QIcon icon = GlyphIcon(GlyphOnFace(FGlyph, face, text));
+        this->setIcon(icon);
+        if (!icon.isNull())
+            this->setIconSize(icon.availableSizes().value(0));
+    }
+
+    TGlyph FGlyph;
+};
+
+class QtBitBtn : public QtGlyphButton<QtWinControl<QPushButton, TBitBtnPeer>> {
+public:
+    QtBitBtn(TControlEvents& events, QWidget* parent) : QtGlyphButton(events, parent)
     {
         setAutoDefault(false);
         connect(this, &QAbstractButton::clicked, this, [this] {
@@ -161,7 +189,6 @@ public:
 
     String Text() const override { return FromQString(text()); }
     void SetText(const String& text) override { setText(ToQString(text)); }
-    void SetGlyph(const TGlyph& glyph) override { ShowGlyph(this, glyph); }
 
 protected:
     void focusInEvent(QFocusEvent* event) override
@@ -173,9 +200,9 @@ protected:
     }
 };
 
-class QtSpeedButton : public QtControl<QToolButton, TSpeedButtonPeer> {
+class QtSpeedButton : public QtGlyphButton<QtControl<QToolButton, TSpeedButtonPeer>> {
 public:
-    QtSpeedButton(TControlEvents& events, QWidget* parent) : QtControl(events, parent)
+    QtSpeedButton(TControlEvents& events, QWidget* parent) : QtGlyphButton(events, parent)
     {
         setFocusPolicy(Qt::NoFocus);
         setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -192,7 +219,6 @@ public:
 
     String Text() const override { return FromQString(text()); }
     void SetText(const String& text) override { setText(ToQString(text)); }
-    void SetGlyph(const TGlyph& glyph) override { ShowGlyph(this, glyph); }
 };
 
 // A widget the front paints; Base is the QtControl or QtWinControl it is.
@@ -224,7 +250,7 @@ public:
     // which reaches screen readers as AT-SPI's object:property-change:accessible-description. They
     // speak that only for the focused object: a panel that announces its text is a notification
     // once it has one, and is shown again to screen readers for each text announced, which has Orca
-    // speak it in full, at once ("notifica Risultato. SI...97... è un numero primo !").
+    // speak it in full, at once (the role's word, the panel's name, then the text).
     String Text() const override { return FromQString(accessibleDescription()); }
     void SetText(const String& text) override { setAccessibleDescription(ToQString(text)); }
     void AnnounceText(const String& text) override

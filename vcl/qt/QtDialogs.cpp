@@ -14,18 +14,24 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
+#include <QFontMetrics>
 #include <QStyle>
 #include <QWindow>
 
 namespace {
 
+// The font a box shows its text in: the desktop's for labels.
+QFont BoxTextFont()
+{
+    return QApplication::font("QLabel");
+}
+
 // The box itself: icon, text, and a centred row of buttons.
-class QtMessageBox : public QDialog {
+class QtMessageBox : public QDialog, public TMessageBoxPeer {
 public:
     // owner: the window that opened the box (may be null). The box stays above it and goes
     // with it, but does not belong to it: the owner may be destroyed while the box is open.
-    QtMessageBox(const TMessageBox& box, QWidget* owner)
+    QtMessageBox(const TMessageBox& box, QWidget* owner, TMessageBoxEvents& events)
     {
         FPlace = box.Place;
         FEscapeResult = box.EscapeResult;
@@ -42,12 +48,11 @@ public:
             winId();
             windowHandle()->setTransientParent(owner->windowHandle());
         }
-        // While the box is open the rest of the program is blocked: using a blocked window
-        // (a click that activates it, its taskbar button) brings the box back, should the
-        // window manager have let it be minimised on its own.
-        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
+        // While the box is open the rest of the program is blocked: a blocked window that takes
+        // the focus (a click that activates it, its taskbar button) is reported to the front.
+        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this, &events](QWindow* focused) {
             if (focused && focused != windowHandle() && isVisible() && QApplication::activeModalWidget() == this)
-                BringBack();
+                events.BlockedWindowUsed(*this);
         });
 
         auto* icon = new QLabel(this);
@@ -62,12 +67,8 @@ public:
         auto* text = new QLabel(this);
         text->setObjectName(QStringLiteral("Message"));
         text->setTextFormat(Qt::PlainText);  // the text may hold what the user typed
-        text->setText(ToQString(box.Text));
-        if (const QScreen* screen = QGuiApplication::primaryScreen();
-            screen && text->sizeHint().width() > screen->geometry().width() / 2) {
-            text->setWordWrap(true);
-            text->setMinimumWidth(screen->geometry().width() / 2);
-        }
+        text->setFont(BoxTextFont());           // the font its lines were measured in
+        text->setText(ToQString(box.Text));     // broken where the front broke it, never wrapped
 
         auto* row = new QHBoxLayout;
         row->setSpacing(8);
@@ -138,15 +139,16 @@ protected:
         }
     }
 
-private:
-    void BringBack()
+public:
+    bool Minimized() const override { return isMinimized(); }
+    void Restore() override { showNormal(); }
+    void Activate() override
     {
-        if (isMinimized())
-            showNormal();
         raise();
         activateWindow();
     }
 
+private:
     QList<std::pair<QPushButton*, TModalResult>> FButtons;
     TModalResult FEscapeResult = mrCancel;
     std::function<TRect(TSize)> FPlace;
@@ -154,8 +156,13 @@ private:
 
 } // namespace
 
-TModalResult RunMessageBox(const TMessageBox& box)
+TModalResult RunMessageBox(const TMessageBox& box, TMessageBoxEvents& events)
 {
-    QtMessageBox dialog(box, box.Owner ? dynamic_cast<QWidget*>(box.Owner) : nullptr);
+    QtMessageBox dialog(box, box.Owner ? dynamic_cast<QWidget*>(box.Owner) : nullptr, events);
     return static_cast<TModalResult>(dialog.exec());
+}
+
+int MessageBoxTextWidth(const String& line)
+{
+    return QFontMetrics(BoxTextFont()).horizontalAdvance(ToQString(line));
 }

@@ -11,7 +11,7 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
-#define CALBIREX_DISPLAY_PROBES 1
+#define VCL_DISPLAY_PROBES 1
 #endif
 
 namespace {
@@ -49,7 +49,7 @@ bool PluginAnswers(const QByteArray& plugin, const TEnvironment& env, QString& w
 
 TDisplayChoice ChooseDisplay(const TEnvironment& env)
 {
-#ifdef CALBIREX_DISPLAY_PROBES
+#ifdef VCL_DISPLAY_PROBES
     QString why;
     const QByteArray explicitChoice = env("QT_QPA_PLATFORM");
     if (!explicitChoice.isEmpty()) {
@@ -91,7 +91,7 @@ TDisplayChoice ChooseDisplay(const TEnvironment& env)
 #endif
 }
 
-#ifdef CALBIREX_DISPLAY_PROBES
+#ifdef VCL_DISPLAY_PROBES
 
 bool XDisplayAnswers(const QByteArray& display, QString& why)
 {

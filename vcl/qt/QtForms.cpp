@@ -223,8 +223,8 @@ public:
     {
         if (!QApplication::instance()) {
             const QByteArray platform = ChooseDisplayOrExit(FArgc > 0 ? FArgv[0] : nullptr);
-            // Qt reads the choice once, while it starts; programs started later (the mail
-            // link's) make their own.
+            // Qt reads the choice once, while it starts; programs started later (by ShellOpen)
+            // make their own.
             if (!platform.isEmpty())
                 qputenv("QT_QPA_PLATFORM", platform);
             if (ClientDrawsFrames(platform, [](const char* name) { return qgetenv(name); }, CompositorDrawsFrames))

@@ -1,5 +1,7 @@
 #include "QtIcons.h"
 
+#include "../Graphics.h"
+
 #include <QApplication>
 #include <QHash>
 #include <QIconEngine>
@@ -47,13 +49,18 @@ QPixmap Greyed(const QPixmap& picture)
     return QApplication::style()->generatedIconPixmap(QIcon::Disabled, picture, &option);
 }
 
+// Pixel art at the front's whole factor (PixelArtFactor) for the size asked for: a screen at
+// 150 % asks for 24 pixels and gets the picture at its own 16, sharp, centred in a transparent 24.
 class PixelArtEngine : public QIconEngine {
 public:
     PixelArtEngine(const QImage& normal, const QImage& disabled) : FNormal(normal), FDisabled(disabled) {}
 
+    // The enlargement centred in the size asked for, or, asked for less than the picture's own
+    // size, the picture reduced to fit.
     QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
     {
-        return FittedSize(FNormal.size() * Factor(size), size);
+        const QSize enlarged = FNormal.size() * Factor(size);
+        return Fits(enlarged, size) ? size : FittedSize(enlarged, size);
     }
 
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override
@@ -65,10 +72,20 @@ public:
         if (cached != FPictures.cend())
             return *cached;
         const QImage& image = useDisabled ? FDisabled : FNormal;
-        const int factor = Factor(size);
-        QPixmap picture = FitInto(
-            QPixmap::fromImage(image.scaled(image.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation)),
-            size);
+        const QImage enlarged = image.scaled(image.size() * Factor(size), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        QPixmap picture;
+        if (enlarged.size() == size) {
+            picture = QPixmap::fromImage(enlarged);
+        } else if (Fits(enlarged.size(), size)) {
+            QImage room(size, QImage::Format_ARGB32_Premultiplied);
+            room.fill(Qt::transparent);
+            QPainter painter(&room);
+            painter.drawImage((room.width() - enlarged.width()) / 2, (room.height() - enlarged.height()) / 2, enlarged);
+            painter.end();
+            picture = QPixmap::fromImage(room);
+        } else {
+            picture = FitInto(QPixmap::fromImage(enlarged), size);  // a size below the picture's own
+        }
         if (greyed)
             picture = Greyed(picture);
         FPictures.insert(key, picture);
@@ -86,13 +103,14 @@ public:
     QIconEngine* clone() const override { return new PixelArtEngine(FNormal, FDisabled); }
 
 private:
-    // The smallest whole enlargement, up to 4, that covers `size`.
+    static bool Fits(const QSize& inner, const QSize& outer)
+    {
+        return inner.width() <= outer.width() && inner.height() <= outer.height();
+    }
+
     int Factor(const QSize& size) const
     {
-        int factor = 1;
-        while (factor < 4 && (FNormal.width() * factor < size.width() || FNormal.height() * factor < size.height()))
-            ++factor;
-        return factor;
+        return std::min(PixelArtFactor(size.width(), FNormal.width()), PixelArtFactor(size.height(), FNormal.height()));
     }
 
     QImage FNormal, FDisabled;

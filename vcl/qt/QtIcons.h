@@ -12,9 +12,9 @@
 QImage ReadPicture(const QString& path, const char* format);
 
 // A glyph of pixel art (`disabled` may be null; then the style greys `normal`). At its own
-// size it is shown as it is; a screen that scales by 2, 3 or 4 gets it enlarged pixel by
-// pixel by that factor, one that scales by 1.5 the double reduced to the size asked for.
-// An enlargement is made the first time a screen at that scale asks for it.
+// size it is shown as it is; a screen that scales gets it enlarged pixel by pixel by the
+// front's whole factor (PixelArtFactor: 2 at 200 % and 250 %, 1 at 150 %), centred in the size
+// asked for. An enlargement is made the first time a screen at that scale asks for it.
 QIcon PixelArtIcon(const QImage& normal, const QImage& disabled);
 
 // An icon drawn at several sizes, one PNG picture for each: only their sizes are read here,

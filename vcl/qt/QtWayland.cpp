@@ -13,7 +13,7 @@
 
 #include <cstring>
 #include <dlfcn.h>
-#define CALBIREX_WAYLAND_CLIENT 1
+#define VCL_WAYLAND_CLIENT 1
 #endif
 
 bool OnWayland()
@@ -26,7 +26,7 @@ bool WindowsMayHaveFixedSize()
     return !OnWayland();
 }
 
-#ifdef CALBIREX_WAYLAND_CLIENT
+#ifdef VCL_WAYLAND_CLIENT
 
 namespace {
 

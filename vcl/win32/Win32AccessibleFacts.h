@@ -15,4 +15,4 @@ struct Win32AccessibleFacts {
 };
 
 // Posted to a button by a screen reader's press (Win32Window::DoDefaultAction).
-constexpr UINT WM_CALBIREX_PRESS = WM_APP + 2;
+constexpr UINT WM_DEFAULT_ACTION = WM_APP + 2;

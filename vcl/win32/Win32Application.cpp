@@ -16,7 +16,7 @@ namespace {
 const wchar_t* const ApplicationClass = L"VclApplication";
 
 // Posted to the owner window with a std::function<void()>* to run (Post).
-constexpr UINT WM_CALBIREX_CALL = WM_APP + 1;
+constexpr UINT WM_POSTED_CALL = WM_APP + 1;
 
 class Win32Application;
 Win32Application* theApplication = nullptr;
@@ -60,7 +60,7 @@ public:
             theApplication = nullptr;
         // Calls still waiting are dropped.
         MSG msg;
-        while (PeekMessageW(&msg, FWindow, WM_CALBIREX_CALL, WM_CALBIREX_CALL, PM_REMOVE))
+        while (PeekMessageW(&msg, FWindow, WM_POSTED_CALL, WM_POSTED_CALL, PM_REMOVE))
             delete reinterpret_cast<std::function<void()>*>(msg.lParam);
         DestroyWindow(FWindow);
     }
@@ -90,7 +90,7 @@ public:
     void Post(std::function<void()> call) override
     {
         auto* posted = new std::function<void()>(std::move(call));
-        if (!PostMessageW(FWindow, WM_CALBIREX_CALL, 0, reinterpret_cast<LPARAM>(posted)))
+        if (!PostMessageW(FWindow, WM_POSTED_CALL, 0, reinterpret_cast<LPARAM>(posted)))
             delete posted;
     }
 
@@ -143,7 +143,7 @@ private:
 // leaves this procedure.
 LRESULT CALLBACK OwnerWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) noexcept
 {
-    if (message == WM_CALBIREX_CALL) {
+    if (message == WM_POSTED_CALL) {
         const std::unique_ptr<std::function<void()>> call(reinterpret_cast<std::function<void()>*>(lParam));
         (*call)();
         return 0;

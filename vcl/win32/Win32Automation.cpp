@@ -142,7 +142,7 @@ public:
         return Win32AutomationCore::Get().HostProviderFromHwnd(FWindow, host);
     }
 
-    // UiaValueProvider: the verdict, read-only
+    // UiaValueProvider: the caption, read-only
     HRESULT STDMETHODCALLTYPE SetValue(LPCWSTR) override { return Peer() ? InvalidOperation : UiaElementNotAvailable; }
     HRESULT STDMETHODCALLTYPE get_Value(BSTR* value) override
     {
@@ -199,7 +199,7 @@ void Win32LiveRegion::Announce(const String& text)
     if (!provider)
         return;
     core.RaiseAutomationEvent(provider, UiaLiveRegionChangedEvent);
-    // A live region is announced by its name; the verdict itself goes with a notification
+    // A live region is announced by its name; the caption itself goes with a notification
     // where the system has one (Windows 10 1709 and later).
     if (core.RaiseNotificationEvent) {
         const BSTR display = Allocate(text);

@@ -78,3 +78,12 @@ private:
     HWND FWindow;
     LiveRegionProvider* FProvider = nullptr;
 };
+
+// A window that can be a live region (a panel's): its live region while it is one, or null.
+class Win32LiveRegionHolder {
+public:
+    virtual Win32LiveRegion* LiveRegion() const = 0;
+
+protected:
+    ~Win32LiveRegionHolder() = default;
+};

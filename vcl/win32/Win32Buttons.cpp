@@ -3,6 +3,8 @@
 #include "Win32Control.h"
 #include "Win32Graphics.h"
 
+#include "../Graphics.h"
+
 #include <oleacc.h>
 
 namespace {
@@ -20,7 +22,7 @@ void DrawContent(HDC dc, RECT r, const Win32Glyph& glyph, const std::wstring& ca
     SIZE text{};
     if (!caption.empty())
         GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &text);
-    const int factor = PixelArtFactor(dpi);
+    const int factor = PixelArtFactor(static_cast<int>(dpi), static_cast<int>(LogicalDpi));
     const int glyphWidth = glyph.Empty() ? 0 : glyph.Size(factor);
     const int gap = glyphWidth > 0 && text.cx > 0 ? ToDevice(glyphSpacing, dpi) : 0;
     int x = r.left + (r.right - r.left - (glyphWidth + gap + text.cx)) / 2;
@@ -67,7 +69,7 @@ public:
     // call returns at once, while the click may take seconds or open a box. The focus stays.
     bool DoDefaultAction() override
     {
-        return Clickable() && PostMessageW(this->FHandle, WM_CALBIREX_PRESS, 0, 0);
+        return Clickable() && PostMessageW(this->FHandle, WM_DEFAULT_ACTION, 0, 0);
     }
 
 protected:
@@ -80,7 +82,7 @@ protected:
 
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message == WM_CALBIREX_PRESS) {
+        if (message == WM_DEFAULT_ACTION) {
             if (Clickable())
                 Click();
             return 0;

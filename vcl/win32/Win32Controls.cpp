@@ -156,7 +156,7 @@ protected:
 // caption (a UI Automation live region too when it announces its caption); a picture as a graphic.
 // Base is the Win32Control (or Win32WinControl) of the peer interface.
 template <class Base>
-class Win32Painted : public Base {
+class Win32Painted : public Base, public Win32LiveRegionHolder {
 public:
     Win32Painted(TControlEvents& events, TControlPeer& parent, long role) : Base(events), FRole(role)
     {

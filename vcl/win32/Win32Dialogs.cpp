@@ -1,15 +1,17 @@
 // The modal message box: the system's MessageBox, adjusted by a CBT hook when it opens.
 //
 // MessageBox itself decides too little: it sits over its owner, its Yes/No box has no
-// working close box or Esc, and its buttons speak the language of the system. The hook
-// sees the box before it is first drawn: it puts it where the front says (Place), writes the
-// front's captions on the buttons, and subclasses it so that Esc gives the front's answer
-// (EscapeResult) and the close box (or Alt+F4) closes it without choosing.
+// working close box or Esc, its buttons speak the language of the system, and it offers only
+// fixed rows of buttons. So the box is asked for with as many buttons as the front gives (OK;
+// Yes, No; Abort, Retry, Ignore), and the hook sees it before it is first drawn: it puts it
+// where the front says (Place), writes the front's captions on the buttons, left to right,
+// and subclasses it so that Esc gives the front's answer (EscapeResult) and the close box (or
+// Alt+F4) closes it without choosing. The system's answer is the position of the button chosen.
 //
 // The box has an owner (the front's choice, or else the application's hidden window), so
 // that the system leads a user from the blocked owner to its box. A window manager may still
-// minimise the box on its own (under Wine, openbox offers that on every window); a click on
-// a blocked window of the program then brings it back.
+// minimise the box on its own (under Wine, openbox offers that on every window): a press on
+// a blocked window of the program is reported to the front, which brings the box back.
 #include "Win32Application.h"
 #include "Win32Text.h"
 #include "Win32Window.h"
@@ -25,39 +27,49 @@ const wchar_t* const EscapeProperty = L"VclBoxEscape";
 // Set while the box is not active: it may have been minimised on the X side meanwhile.
 const wchar_t* const LeftProperty = L"VclBoxLeft";
 
-int IdOf(TModalResult result)
+// The system's rows of one, two and three buttons, and the identifiers of their buttons, left
+// to right. None of them has a Cancel button: IDCANCEL is the close box's answer alone.
+struct SystemRow {
+    UINT Type;
+    int Ids[3];
+};
+constexpr SystemRow systemRows[] = {
+    {MB_OK, {IDOK}},
+    {MB_YESNO, {IDYES, IDNO}},
+    {MB_ABORTRETRYIGNORE, {IDABORT, IDRETRY, IDIGNORE}},
+};
+
+// The row for the box's buttons: one to three of them (the agreement gives no more).
+const SystemRow& RowFor(const TMessageBox& box)
 {
-    switch (result) {
-    case mrYes:
-        return IDYES;
-    case mrNo:
-        return IDNO;
-    case mrOK:
-        return IDOK;
-    case mrCancel:
-        return IDCANCEL;
-    default:
-        return 0;
-    }
+    const std::size_t count = std::clamp<std::size_t>(box.Buttons.size(), 1, std::size(systemRows));
+    return systemRows[count - 1];
 }
 
-TModalResult ResultOf(int id)
+// The system's identifier of the box's button with that result; IDCANCEL when none has it.
+int IdOf(const TMessageBox& box, TModalResult result)
 {
-    switch (id) {
-    case IDYES:
-        return mrYes;
-    case IDNO:
-        return mrNo;
-    case IDOK:
-        return mrOK;
-    default:
-        return mrCancel;
-    }
+    const SystemRow& row = RowFor(box);
+    for (std::size_t i = 0; i < box.Buttons.size() && i < std::size(row.Ids); ++i)
+        if (box.Buttons[i].Result == result)
+            return row.Ids[i];
+    return IDCANCEL;
+}
+
+// The result of the button the system answered with; mrCancel for the close box.
+TModalResult ResultOf(const TMessageBox& box, int id)
+{
+    const SystemRow& row = RowFor(box);
+    for (std::size_t i = 0; i < box.Buttons.size() && i < std::size(row.Ids); ++i)
+        if (row.Ids[i] == id)
+            return box.Buttons[i].Result;
+    return mrCancel;
 }
 
 // A box shown by RunMessageBox; a box opened while another is open is the inner one.
 struct OpenBox {
     const TMessageBox& Description;
+    TMessageBoxEvents& Events;
     OpenBox* Outer;
     HWND Box = nullptr;  // known from its first activation on
 };
@@ -74,9 +86,8 @@ LRESULT CALLBACK BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) n
         return 0;
     }
     if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
-        // Esc: the front's answer, or nothing.
-        if (const int id = static_cast<int>(reinterpret_cast<INT_PTR>(GetPropW(box, EscapeProperty))))
-            EndDialog(box, id);
+        // Esc: the front's answer (IDCANCEL, nothing, when no button has it).
+        EndDialog(box, static_cast<int>(reinterpret_cast<INT_PTR>(GetPropW(box, EscapeProperty))));
         return 0;
     }
     if (message == WM_ACTIVATE && LOWORD(wParam) == WA_INACTIVE)
@@ -92,14 +103,15 @@ LRESULT CALLBACK BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) n
 
 void Prepare(HWND box, const TMessageBox& description) noexcept
 {
-    for (const TMessageButton& button : description.Buttons)
-        if (const int id = IdOf(button.Result))
-            SetDlgItemTextW(box, id, Widen(button.Caption).c_str());
+    const SystemRow& row = RowFor(description);
+    for (std::size_t i = 0; i < description.Buttons.size() && i < std::size(row.Ids); ++i)
+        SetDlgItemTextW(box, row.Ids[i], Widen(description.Buttons[i].Caption).c_str());
     // The system greys the close box of a box without Cancel; ours closes it.
     EnableMenuItem(GetSystemMenu(box, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_ENABLED);
 
     // Esc chooses the front's answer.
-    SetPropW(box, EscapeProperty, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(IdOf(description.EscapeResult))));
+    SetPropW(box, EscapeProperty,
+             reinterpret_cast<HANDLE>(static_cast<INT_PTR>(IdOf(description, description.EscapeResult))));
     SetPropW(box, OriginalProcProperty,
              reinterpret_cast<HANDLE>(SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(BoxProc))));
 
@@ -112,22 +124,34 @@ void Prepare(HWND box, const TMessageBox& description) noexcept
     }
 }
 
-// Shows the box again, active. A box the window manager minimised on its own (openbox
+// The open box as the front sees it. A box the window manager minimised on its own (openbox
 // offers that on every window under Wine) is minimised on the X side only: a box has no
 // minimise box, so Wine keeps it shown, and merely no longer active, or even active again
 // when the blocked window was activated. So a box that has been left since it was last
-// active is hidden and shown again, which maps it anew; one never left stays as it is.
-void BringBack(HWND box) noexcept
-{
-    if (IsIconic(box)) {
-        ShowWindow(box, SW_RESTORE);
-    } else if (GetPropW(box, LeftProperty)) {
-        ShowWindow(box, SW_HIDE);
-        ShowWindow(box, SW_SHOW);
+// active may be minimised, and is restored by hiding and showing it again, which maps it anew.
+class Win32BoxPeer final : public TMessageBoxPeer {
+public:
+    explicit Win32BoxPeer(HWND box) : FBox(box) {}
+
+    bool Minimized() const override { return IsIconic(FBox) || GetPropW(FBox, LeftProperty); }
+    void Restore() override
+    {
+        if (IsIconic(FBox)) {
+            ShowWindow(FBox, SW_RESTORE);
+        } else {
+            ShowWindow(FBox, SW_HIDE);
+            ShowWindow(FBox, SW_SHOW);
+        }
     }
-    RemovePropW(box, LeftProperty);
-    SetForegroundWindow(box);
-}
+    void Activate() override
+    {
+        RemovePropW(FBox, LeftProperty);
+        SetForegroundWindow(FBox);
+    }
+
+private:
+    HWND FBox;
+};
 
 // The CBT hook, while a box is open: prepares the box when it is first activated, and
 // keeps it when a form that owns it is destroyed (the form's windows would take it along).
@@ -150,15 +174,17 @@ LRESULT CALLBACK BoxHook(int code, WPARAM wParam, LPARAM lParam) noexcept
 }
 
 // The mouse hook, while a box is open: a press on a window the box blocks (the system
-// answers it with HTERROR) brings the box back.
+// answers it with HTERROR) is reported to the front.
 LRESULT CALLBACK BlockedClickHook(int code, WPARAM wParam, LPARAM lParam) noexcept
 {
     if (code == HC_ACTION && innermost && innermost->Box) {
         const auto* mouse = reinterpret_cast<const MOUSEHOOKSTRUCT*>(lParam);
         const bool press = wParam == WM_LBUTTONDOWN || wParam == WM_RBUTTONDOWN || wParam == WM_MBUTTONDOWN
             || wParam == WM_NCLBUTTONDOWN || wParam == WM_NCRBUTTONDOWN || wParam == WM_NCMBUTTONDOWN;
-        if (press && mouse->wHitTestCode == static_cast<UINT>(HTERROR))
-            BringBack(innermost->Box);
+        if (press && mouse->wHitTestCode == static_cast<UINT>(HTERROR)) {
+            Win32BoxPeer box(innermost->Box);
+            innermost->Events.BlockedWindowUsed(box);
+        }
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
@@ -193,17 +219,14 @@ HWND OwnerOf(const TMessageBox& box)
 
 } // namespace
 
-TModalResult RunMessageBox(const TMessageBox& box)
+TModalResult RunMessageBox(const TMessageBox& box, TMessageBoxEvents& events)
 {
-    // The system's two rows: Yes with No where the box has a Yes, otherwise OK.
-    const bool yesNo = std::any_of(box.Buttons.begin(), box.Buttons.end(),
-                                   [](const TMessageButton& button) { return button.Result == mrYes; });
-    UINT type = MB_APPLMODAL | MB_SETFOREGROUND | (box.Type == mtError ? MB_ICONERROR : MB_ICONINFORMATION);
-    type |= yesNo ? MB_YESNO : MB_OK;
+    const UINT type = MB_APPLMODAL | MB_SETFOREGROUND | (box.Type == mtError ? MB_ICONERROR : MB_ICONINFORMATION)
+        | RowFor(box).Type;
 
     Blocked blocked{OwnerOf(box), {}};
     EnumThreadWindows(GetCurrentThreadId(), Block, reinterpret_cast<LPARAM>(&blocked));
-    OpenBox open{box, innermost};
+    OpenBox open{box, events, innermost};
     innermost = &open;
     const HHOOK hook = SetWindowsHookExW(WH_CBT, BoxHook, nullptr, GetCurrentThreadId());
     const HHOOK mouseHook = SetWindowsHookExW(WH_MOUSE, BlockedClickHook, nullptr, GetCurrentThreadId());
@@ -216,5 +239,24 @@ TModalResult RunMessageBox(const TMessageBox& box)
     for (auto window = blocked.Windows.rbegin(); window != blocked.Windows.rend(); ++window)
         if (IsWindow(*window))
             EnableWindow(*window, TRUE);
-    return ResultOf(id);
+    return ResultOf(box, id);
+}
+
+int MessageBoxTextWidth(const String& line)
+{
+    // The system's boxes show their text in the desktop's message font, at the system's dpi.
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+        return 0;
+    const HFONT font = CreateFontIndirectW(&metrics.lfMessageFont);
+    const HDC dc = GetDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, font);
+    const std::wstring wide = Widen(line);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(font);
+    return ToLogicalCeil(size.cx, SystemDpi());
 }

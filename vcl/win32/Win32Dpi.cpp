@@ -1,8 +1,6 @@
 // Logical and device pixels (see Win32Dpi.h).
 #include "Win32Dpi.h"
 
-#include <algorithm>
-
 namespace {
 
 // Functions of newer systems, found at run time so that the program still starts on Windows 7.
@@ -63,11 +61,6 @@ RECT ToDevice(const TRect& r, UINT dpi)
 TRect ToLogical(const RECT& r, UINT dpi)
 {
     return {ToLogical(r.left, dpi), ToLogical(r.top, dpi), ToLogical(r.right, dpi), ToLogical(r.bottom, dpi)};
-}
-
-int PixelArtFactor(UINT dpi)
-{
-    return std::max(1, static_cast<int>(dpi / LogicalDpi));
 }
 
 void AdjustWindowRectForDpi(RECT& rect, HWND window, UINT dpi)

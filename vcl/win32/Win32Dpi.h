@@ -2,7 +2,7 @@
 // Logical and device pixels. The front lays out in 96-dpi pixels, as the forms are
 // described; the Win32 backend maps them to the pixels of the window's dpi (the program is
 // declared per-monitor dpi aware in its manifest) in a few places only: a peer's bounds,
-// the fonts, the canvas, the glyphs.
+// the fonts, the canvas, the glyphs (enlarged by the front's PixelArtFactor).
 
 #include "../backend/Peers.h"
 
@@ -23,10 +23,6 @@ int ToLogical(int device, UINT dpi);
 int ToLogicalCeil(int device, UINT dpi);
 RECT ToDevice(const TRect& logical, UINT dpi);
 TRect ToLogical(const RECT& device, UINT dpi);
-
-// The whole factor pixel art is enlarged by: 2 at 192 dpi, 1 from 96 to 191. In between the
-// glyphs stay at the largest whole factor, centred where they were, rather than smeared.
-int PixelArtFactor(UINT dpi);
 
 // The window rectangle around a client rectangle, with the frame the dpi gives it.
 void AdjustWindowRectForDpi(RECT& rect, HWND window, UINT dpi);

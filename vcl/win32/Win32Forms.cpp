@@ -3,6 +3,7 @@
 #include "Win32Application.h"
 #include "Win32Control.h"
 #include "Win32FocusReason.h"
+#include "Win32FormHost.h"
 #include "Win32StartupMarks.h"
 
 #include <memory>
@@ -24,7 +25,7 @@ BOOL CALLBACK CollectBounds(HWND child, LPARAM list)
     return TRUE;
 }
 
-class Win32Form : public Win32WinControl<TFormPeer> {
+class Win32Form : public Win32WinControl<TFormPeer>, public Win32FormHost {
 public:
     explicit Win32Form(TFormEvents& events) : Win32WinControl(events), FFormEvents(&events)
     {
@@ -171,7 +172,7 @@ public:
         while (PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE))
             DispatchMessageW(&msg);
         GdiFlush();
-        StartupMark("splash painted");
+        StartupMark("window painted at once");
     }
 
     // Named after its caption, unless the program gave it a name.
@@ -183,7 +184,6 @@ public:
         return facts;
     }
 
-    bool IsForm() const override { return true; }
     void Remember(HWND child) override { FFocus = child; }
     UINT FormDpi() const override { return FDpi; }
 
@@ -272,9 +272,9 @@ private:
             SetWindowPos(FHandle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | (activate ? 0 : SWP_NOACTIVATE));
         if (activate)
             SetForegroundWindow(FHandle);
-        // The main window, just shown, is painted at once with its controls, as the splash is by
+        // The main window, just shown, is painted at once with its controls, as a window is by
         // PaintNow: not control by control as the event loop gets to them among its other messages.
-        StartupMark(FMainWindow ? "main window shown" : "splash shown");
+        StartupMark(FMainWindow ? "main window shown" : "window shown");
         if (FMainWindow && !wasVisible) {
             UpdateWindow(FHandle);
             StartupMark("main window painted");

@@ -192,18 +192,15 @@ void Win32Glyph::Draw(HDC dc, int x, int y, bool disabled, int factor, TRGB face
 {
     if (FGlyph.Empty())
         return;
-    const TGlyphImage& image = FGlyph.Image(disabled);
+    const TGlyph shown = GlyphOnFace(FGlyph, face, text);  // the outline readable on the face
+    const TGlyphImage& image = shown.Image(disabled);
     // The mask keeps the background where the glyph is transparent (white there, black
-    // elsewhere), then the colours, black where transparent, go over it, the outline
-    // readable on the face.
+    // elsewhere), then the colours, black where transparent, go over it.
     std::vector<std::uint32_t> mask(image.Mask.size());
-    std::vector<std::uint32_t> colours(image.Pixels.size());
-    for (std::size_t i = 0; i < mask.size(); ++i) {
+    for (std::size_t i = 0; i < mask.size(); ++i)
         mask[i] = image.Mask[i] ? 0xFFFFFFu : 0u;
-        colours[i] = image.Mask[i] ? image.Pixels[i] : GlyphPixel(image.Pixels[i], face, text);
-    }
     DrawPixels(dc, x, y, image.Width, image.Height, factor, mask.data(), SRCAND);
-    DrawPixels(dc, x, y, image.Width, image.Height, factor, colours.data(), SRCPAINT);
+    DrawPixels(dc, x, y, image.Width, image.Height, factor, image.Pixels.data(), SRCPAINT);
 }
 
 // ---- the canvas ----------------------------------------------------------------------

@@ -32,7 +32,7 @@ public:
     int Size(int factor) const { return FGlyph.Empty() ? 0 : FGlyph.Images[0].Width * factor; }
     // Draws the normal image, or the disabled one when there is one, with its top-left at x, y
     // (device pixels), each pixel a factor x factor block, its outline readable on the face
-    // (GlyphPixel in Graphics.h).
+    // (GlyphOnFace in Graphics.h).
     void Draw(HDC dc, int x, int y, bool disabled, int factor, TRGB face, TRGB text) const;
 
 private:

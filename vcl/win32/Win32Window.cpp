@@ -3,6 +3,7 @@
 #include "Win32Window.h"
 #include "Win32Application.h"
 #include "Win32Cursor.h"
+#include "Win32FormHost.h"
 #include "Win32Graphics.h"
 
 #include <stdexcept>
@@ -129,11 +130,22 @@ Win32Window* Win32Window::FromHandle(HWND handle)
     return reinterpret_cast<Win32Window*>(GetWindowLongPtrW(handle, GWLP_USERDATA));
 }
 
-Win32Window* Win32Window::Form() const
+namespace {
+
+// The form a window is in: its root window's, or null (a window of no form of ours). For a
+// form's own window its own.
+Win32FormHost* FormOf(HWND window)
 {
-    Win32Window* root = FromHandle(GetAncestor(FHandle, GA_ROOT));
-    return root && root->IsForm() ? root : nullptr;
+    return dynamic_cast<Win32FormHost*>(Win32Window::FromHandle(GetAncestor(window, GA_ROOT)));
 }
+
+// A window inside a form, not the form's own.
+bool IsChildOfForm(HWND window)
+{
+    return GetAncestor(window, GA_ROOT) != window;
+}
+
+} // namespace
 
 LRESULT Win32Window::Default(UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -165,7 +177,7 @@ LRESULT Win32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             FEvents->Resized();
         break;
     case WM_SETFOCUS:
-        if (Win32Window* form = Form(); form && form != this)
+        if (Win32FormHost* form = FormOf(FHandle); form && IsChildOfForm(FHandle))
             form->Remember(FHandle);
         break;
     case WM_PAINT:
@@ -227,18 +239,18 @@ bool Win32Window::KeyToFront(WPARAM key)
 
 UINT Win32Window::Dpi() const
 {
-    const Win32Window* form = Form();
+    const Win32FormHost* form = FormOf(FHandle);
     return form ? form->FormDpi() : WindowDpi(FHandle);
 }
 
 void Win32Window::FocusWindow()
 {
-    Win32Window* form = Form();
+    Win32FormHost* form = FormOf(FHandle);
     if (!form)
         return;
-    if (form != this)
+    if (IsChildOfForm(FHandle))
         form->Remember(FHandle);
-    if (GetActiveWindow() == form->Handle())
+    if (GetActiveWindow() == GetAncestor(FHandle, GA_ROOT))
         ::SetFocus(FHandle);
 }
 

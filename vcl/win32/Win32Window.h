@@ -1,13 +1,11 @@
 #pragma once
-// The window behind every peer: its creation, the one window procedure, the focus kept by
-// its form, and the events of its front object.
+// The window behind every peer: its creation, the one window procedure, and the events of its
+// front object.
 
 #include "Win32AccessibleFacts.h"
 #include "Win32Dpi.h"
 
 #include <windows.h>
-
-class Win32LiveRegion;
 
 // The window behind a peer. Every window of ours, of our own classes or of a system
 // class (STATIC, EDIT, BUTTON) that we subclass, goes through one window procedure. It
@@ -24,13 +22,11 @@ public:
     TControlEvents* Events() const { return FEvents; }
 
     static Win32Window* FromHandle(HWND handle);
-    // The top-level window of a form this window is in (itself for a form's), or null.
-    Win32Window* Form() const;
 
     // Makes this window its form's focused control, and gives it the focus when the form is active.
     void FocusWindow();
 
-    // The dpi this window is laid out for: its form's.
+    // The dpi this window is laid out for: its form's (Win32FormHost).
     UINT Dpi() const;
     // Its form moved to a screen of another dpi: it shows its font at the new size.
     virtual void Rescaled();
@@ -39,16 +35,6 @@ public:
     virtual Win32AccessibleFacts AccessibleFacts() const { return {}; }
     // A screen reader's press of the control; false when it has none of ours.
     virtual bool DoDefaultAction() { return false; }
-    // Its UI Automation live region (Win32Automation.h), if it is one.
-    virtual Win32LiveRegion* LiveRegion() const { return nullptr; }
-
-    // ---- what a form's window gives the windows inside it (Win32Form overrides these) ----
-    // Whether this is a form's top-level window, which keeps its controls' focus and dpi.
-    virtual bool IsForm() const { return false; }
-    // The child that has, or gets, the focus when the form is active.
-    virtual void Remember(HWND) {}
-    // The dpi the form and its controls are laid out for.
-    virtual UINT FormDpi() const { return LogicalDpi; }
 
 protected:
     explicit Win32Window(TControlEvents& events) : FEvents(&events) {}
