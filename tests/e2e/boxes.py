@@ -2,7 +2,7 @@
 minimise on its own is not lost."""
 
 import desktop as dt
-from desktop import HELP_BUTTON
+from desktop import FIELD_NAME, HELP_NAME
 
 
 def case_minimised_box(d, binary, case):
@@ -11,7 +11,7 @@ def case_minimised_box(d, binary, case):
     import suite  # the suite's helpers; imported here, since the suite imports this file
     app = d.start(binary)
     win = app.ready()
-    d.click(*app.client_point(win, HELP_BUTTON))
+    app.click_control(win, HELP_NAME)
     box = app.window("Information", timeout=5)
     transient = d.app_xd.cardinals(box, "WM_TRANSIENT_FOR")
     kinds = d.app_xd.atoms(box, "_NET_WM_WINDOW_TYPE")
@@ -32,7 +32,7 @@ def case_minimised_box(d, binary, case):
     if main_hidden:
         d.x(["xdotool", "windowactivate", str(win)], check=False)  # what its taskbar button does
     else:
-        d.click(*app.client_point(win, dt.INPUT_FIELD))
+        app.click_control(win, FIELD_NAME)
     dt.wait_for(lambda: d.app_xd.viewable(box) and d.active_window() == box, 5,
                 "the box coming back, active, once the main window was used")
     case.step("using the main window brought the box back, active")

@@ -9,7 +9,9 @@ started with, so that a mail link the program opens can be checked without a mai
 
 Only the Python standard library is used. The keyboard and the mouse go through xdotool
 (XTEST), the clipboard through xclip; windows and pixels are read in-process through
-libX11 (xlib.py), quick enough to look at the half-second splash on a busy machine.
+libX11 (xlib.py), quick enough to look at the half-second splash on a busy machine. On an
+accessible desktop the controls are found by name through an AT-SPI client (atspi_bus.py,
+run by the system's Python with python3-gi).
 """
 
 import os
@@ -24,17 +26,29 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 from private_desktop import (POLL, DesktopError, PrivateDesktop, _spawn, _stop,  # noqa: E402,F401
                              install_signal_exit, wait_for)
+from atspi_bus import AccessibilityBus  # noqa: E402
 
 SCREEN_W, SCREEN_H = 1024, 768
 
 MAIN_TITLE = "Trova Numeri Primi"
 SPLASH_TITLE = "SplashF"
 
-# Where things are inside the main window's client area (x, y, width, height).
+# The main window's controls by their accessible names, as screen readers find them.
+FIELD_NAME = "Numero da verificare"
+ESEGUI_NAME = "Esegui la verifica"
+HELP_NAME = "Informazioni"
+PANEL_NAME = "Risultato"
+PANEL_BEVELS = 4  # the result panel's two bevels, 2 px each: its text lies this far inside
+
+# Where the form puts them in the main window's client area (x, y, width, height). The suites
+# find the controls by name (App.control); these places serve where no accessibility client
+# runs (the benchmarks, so as not to measure one) and inside the pure-Wayland suite's window.
 ESEGUI_BUTTON = (24, 34, 107, 30)
 INPUT_FIELD = (152, 34, 113, 30)
 HELP_BUTTON = (280, 32, 23, 73)
 PANEL_TEXT_AREA = (20, 78, 241, 22)  # inside the result panel's bevels: (20,78)-(261,100)
+LAYOUT = {ESEGUI_NAME: ESEGUI_BUTTON, FIELD_NAME: INPUT_FIELD, HELP_NAME: HELP_BUTTON,
+          PANEL_NAME: (16, 74, 249, 30)}
 
 
 # The cursor theme the programs take their cursors from, at the size they take them: the cursors
@@ -125,20 +139,47 @@ def is_ink(p):
 
 
 class Desktop(PrivateDesktop):
-    """The private desktop with the program's mail handler; use as a context manager."""
+    """The private desktop with the program's mail handler; use as a context manager.
+    accessible: the program's controls are found by their accessible names, as a screen
+    reader finds them: here through AT-SPI, on the desktop's accessibility bus, which every
+    program started here is on. Otherwise no accessibility client runs (a case may start the
+    program on a bus of its own: orca.py) and the controls are taken to be where the form puts
+    them (LAYOUT)."""
 
     SELECT_ALL = ("ctrl+a",)  # the keys that select the whole text of the focused field
     SPLASH_ATTEMPTS = 3  # starts to try when the half-second splash must be caught on screen
 
-    def __init__(self, depth=24, wine=False):
+    def __init__(self, depth=24, wine=False, accessible=False):
         # The pictures are SCREEN_W x SCREEN_H; a subclass may make the X server larger.
         super().__init__(depth=depth, size=(SCREEN_W, SCREEN_H), wine=wine)
+        self.accessible = accessible
+        self.bus = None  # the accessibility bus of the programs started here, when accessible
         self.app_xd = None  # where the program's X windows are: the desktop's display here
         self.mail_log = os.path.join(self.dir, "mail-handler.log")
         self.browser_log = os.path.join(self.dir, "browser.log")
         self._apps = []
 
     # -- start and stop
+
+    def __enter__(self):
+        super().__enter__()
+        if self.accessible:
+            try:
+                self._start_finder()
+            except BaseException:
+                self.close()
+                raise
+        return self
+
+    def _start_finder(self):
+        """Starts what finds the controls by name: the accessibility bus and its client, which
+        listens for events only when a case asks it to (AccessibilityBus.listening)."""
+        self.bus = AccessibilityBus(self, events=False).__enter__()
+
+    def _stop_finder(self):
+        if self.bus is not None:
+            self.bus.close()
+            self.bus = None
 
     def _start_xvfb(self):
         super()._start_xvfb()
@@ -151,6 +192,7 @@ class Desktop(PrivateDesktop):
 
     def close(self):
         self.stop_apps()
+        self._stop_finder()
         super().close()
 
     def _prepare_home(self):
@@ -210,11 +252,22 @@ class Desktop(PrivateDesktop):
             os.remove(path)
         return reports
 
-    def start(self, binary, env=None):
-        """Starts the program; env: what to add to (or change in) its environment."""
-        app = App(self, binary, len(self._apps) + 1, env)
+    def start(self, binary, env=None, bus=None):
+        """Starts the program; env: what to add to (or change in) its environment; bus: the
+        accessibility bus it is to be on, if not the desktop's."""
+        app = App(self, binary, len(self._apps) + 1, env, bus or self.bus)
         self._apps.append(app)
         return app
+
+    def finds_controls(self, app):
+        """Whether the program's controls can be found by name: it is on an accessibility bus."""
+        return app.bus is not None
+
+    def locate(self, app, win, name):
+        """Where the control named `name` of the program's window `win` is on the screen, (x, y,
+        width, height), as its accessibility bus says; None while it is not there."""
+        found = app.bus.locate(app.pid, name)["extents"]
+        return tuple(found) if found else None
 
     def records(self, log):
         """The starts a recorder saw: one list of arguments per start."""
@@ -364,13 +417,14 @@ class Desktop(PrivateDesktop):
 class App:
     """One run of the program on a Desktop."""
 
-    def __init__(self, desktop, binary, number, env=None):
+    def __init__(self, desktop, binary, number, env=None, bus=None):
         self.desktop = desktop
+        self.bus = bus
         self.log_name = f"calbirex-{number}.log"
         self.timeline = ""  # what was seen when, for messages
         self.started = time.monotonic()
         self.proc = _spawn([binary], desktop._path(self.log_name), desktop._path("work"),
-                           {**desktop.app_env(), **(env or {})})
+                           {**desktop.app_env(), **(bus.app_env() if bus else {}), **(env or {})})
         self.pid = self.proc.pid
 
     def windows(self, title):
@@ -428,19 +482,53 @@ class App:
         rx, ry, rw, rh = rect
         return x + rx + rw // 2, y + ry + rh // 2
 
-    def panel(self, win, shot=None):
-        """The text area of the result panel, from `shot` or from a fresh screenshot."""
-        x, y, _, _ = self.desktop.geometry(win)
-        shot = shot or self.desktop.screenshot()
-        px, py, pw, ph = PANEL_TEXT_AREA
-        return shot.crop(x + px, y + py, pw, ph)
-
-    def wait_panel(self, win, condition, timeout=3.0):
-        """Polls the panel until condition(panel image) holds; returns the last panel seen
-        and whether the condition held."""
+    def control(self, win, name, timeout=10.0):
+        """The screen rectangle (x, y, width, height) of the control of window `win` whose
+        accessible name is `name`: as a screen reader finds it, asked until the control is there
+        and lies inside the window (a window just shown may not know its place yet); where no
+        accessibility client runs (see Desktop), where the form puts it."""
+        d = self.desktop
+        if not d.finds_controls(self):
+            x, y, _, _ = d.geometry(win)
+            rx, ry, rw, rh = LAYOUT[name]
+            return x + rx, y + ry, rw, rh
         deadline = time.monotonic() + timeout
         while True:
-            img = self.panel(win)
+            where = d.locate(self, win, name)
+            x, y, w, h = d.geometry(win)
+            if where:
+                cx, cy, cw, ch = where
+                if x <= cx and y <= cy and cx + cw <= x + w and cy + ch <= y + h:
+                    return where
+            if time.monotonic() >= deadline:
+                raise DesktopError(f"no control named '{name}' inside the window at {x},{y} ({w}x{h}) within "
+                                   f"{timeout:g} s; last found at {where}")
+            time.sleep(0.1)
+
+    def click_control(self, win, name):
+        """Clicks the middle of the control named `name`, where it was found."""
+        x, y, w, h = self.control(win, name)
+        self.desktop.click(x + w // 2, y + h // 2)
+
+    def panel_area(self, win):
+        """Where the result panel's text lies on the screen: inside its bevels."""
+        x, y, w, h = self.control(win, PANEL_NAME)
+        return x + PANEL_BEVELS, y + PANEL_BEVELS, w - 2 * PANEL_BEVELS, h - 2 * PANEL_BEVELS
+
+    def panel(self, win, shot=None, area=None):
+        """The text area of the result panel (found, unless `area` says where it is), from `shot`
+        or from the screen now."""
+        area = area or self.panel_area(win)
+        return shot.crop(*area) if shot else self.desktop.capture(area)
+
+    def wait_panel(self, win, condition, timeout=3.0, area=None):
+        """Finds the panel (unless `area` says where it is: found before a click, as the program
+        may then be busy checking and answer no question), then looks at it until
+        condition(panel image) holds; returns the last panel seen and whether the condition held."""
+        area = area or self.panel_area(win)
+        deadline = time.monotonic() + timeout
+        while True:
+            img = self.panel(win, area=area)
             if condition(img):
                 return img, True
             if time.monotonic() >= deadline:

@@ -5,7 +5,7 @@ private X desktop, and what it speaks is read from its debug log (each utterance
 Usage: orca.py <calbirex binary>
 
 Orca, speech-dispatcher and the accessibility bus run in the desktop's own home and XDG folders,
-on the desktop's own D-Bus session bus (accessibility.AccessibilityBus), with settings of their
+on the desktop's own D-Bus session bus (atspi_bus.AccessibilityBus), with settings of their
 own. Only one Orca per user may run, and this case never replaces one: it waits (a few minutes at
 most) while another Orca of this user runs, then fails saying so; runs of this case on the same
 machine take turns through a lock file.
@@ -21,10 +21,10 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-import accessibility  # noqa: E402
 import desktop as dt  # noqa: E402
 import suite  # noqa: E402
-from desktop import DesktopError, ESEGUI_BUTTON, MAIN_TITLE  # noqa: E402
+from atspi_bus import AccessibilityBus  # noqa: E402
+from desktop import DesktopError, MAIN_TITLE  # noqa: E402
 
 LOCK = f"/tmp/calbirex-orca-{os.getuid()}.lock"
 OTHER_ORCA_WAIT = 300  # seconds to wait for another Orca of this user to end
@@ -196,10 +196,10 @@ def case_orca(d, binary, case):
     """What Orca speaks: the verdicts after a click and after the reader's own press of "Esegui", the
     error box's text, nothing for the panel the box emptied, the verdict after Space on "Esegui" once
     the box has gone, the window's title on request."""
-    with accessibility.AccessibilityBus(d) as bus, Orca(d, bus) as orca:
+    with AccessibilityBus(d) as bus, Orca(d, bus) as orca:
         started = orca.next_speech(lambda u: True)
         print(f"    Orca started: {quoted(started)}", flush=True)
-        app = d.start(binary, env=bus.app_env())
+        app = d.start(binary, bus=bus)
         win = app.ready()
         spoken = orca.next_speech(lambda u: "Numero da verificare" in u)
         case.check(any("Numero da verificare" in u for u in spoken) and not any("Risultato" in u for u in spoken),
@@ -239,7 +239,7 @@ def case_orca(d, binary, case):
         # A mouse click leaves the focus on "Esegui" once the box has gone, where Space presses it.
         d.type("xyz")
         orca.next_speech(lambda u: False, timeout=0)
-        d.click(*app.client_point(win, ESEGUI_BUTTON))
+        app.click_control(win, dt.ESEGUI_NAME)
         box = app.window("Error", timeout=10)
         orca.next_speech(lambda u: "OK" in u)
         dt.wait_for(lambda: d.active_window() == box, 5, "the Error box taking the focus")

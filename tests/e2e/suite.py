@@ -1,5 +1,6 @@
 """End-to-end checks of Calbirex: the real program on a private X desktop, driven with
-the keyboard and the mouse like a user would, judged from what reaches the screen,
+the keyboard and the mouse like a user would, its controls found by their accessible names
+as a screen reader finds them (AT-SPI; MSAA under Wine), judged from what reaches the screen,
 the clipboard and the desktop's mail handler.
 
 Usage: suite.py <calbirex binary> [author address the program was built with]
@@ -18,7 +19,7 @@ import accessibility  # noqa: E402
 import boxes  # noqa: E402
 import desktop as dt  # noqa: E402
 import xlib  # noqa: E402  (tests/desktop, on the path through desktop)
-from desktop import (ESEGUI_BUTTON, HELP_BUTTON, MAIN_TITLE, SCREEN_H, SCREEN_W,  # noqa: E402
+from desktop import (ESEGUI_NAME, FIELD_NAME, HELP_NAME, MAIN_TITLE, SCREEN_H, SCREEN_W,  # noqa: E402
                      SPLASH_TITLE, DesktopError)
 
 
@@ -77,9 +78,10 @@ def press_esegui(d, app, win, case, expected_field, colour):
     """Clicks "Esegui" and checks the verdict's colour, then that the field kept the focus
     with its text selected (Ctrl+C copies exactly that text)."""
     colour_name, looks_right = colour
-    before = app.panel(win).data
-    d.click(*app.client_point(win, ESEGUI_BUTTON))
-    img, changed = app.wait_panel(win, lambda i: i.data != before and has_text(i))
+    area = app.panel_area(win)
+    before = app.panel(win, area=area).data
+    app.click_control(win, ESEGUI_NAME)
+    img, changed = app.wait_panel(win, lambda i: i.data != before and has_text(i), area=area)
     case.check(changed and looks_right(img),
                f"'{expected_field}': {colour_name} text in the panel ({describe_panel(img)})",
                f"'{expected_field}': expected {colour_name} text in the panel, saw {describe_panel(img)}")
@@ -247,7 +249,7 @@ def case_bad_input(d, binary, case):
     press_esegui(d, app, win, case, "97", BLACK_TEXT)
 
     d.type("abc")
-    d.click(*app.client_point(win, ESEGUI_BUTTON))
+    app.click_control(win, ESEGUI_NAME)
     box = app.window("Error", timeout=5)
     case.step("'abc': a window titled 'Error' came up")
     modal, how = d.box_modal(app, win, box)
@@ -275,7 +277,7 @@ def case_bad_input(d, binary, case):
 
     # A number beyond 32 bits is refused as well; Esc also closes the box.
     d.type("3000000000")
-    d.click(*app.client_point(win, ESEGUI_BUTTON))
+    app.click_control(win, ESEGUI_NAME)
     box = app.window("Error", timeout=5)
     case.step("'3000000000' (beyond 32 bits): a window titled 'Error' came up")
     dt.wait_for(lambda: d.active_window() == box, 3, "the Error box taking the focus")
@@ -283,7 +285,7 @@ def case_bad_input(d, binary, case):
     app.wait_gone("Error", timeout=3)
     case.step("Esc closed it")
     d.activate(win)
-    d.click(*app.client_point(win, dt.INPUT_FIELD))
+    app.click_control(win, FIELD_NAME)
     d.key(*d.SELECT_ALL, "ctrl+c")
     copied = d.wait_selection("1")
     case.check(copied == "1", "the field reads '1' again", f"the field reads {copied!r}, expected '1'")
@@ -313,9 +315,8 @@ def case_help(d, binary, case, address):
     """The help box: Esc and N answer No and open nothing; Enter answers Yes and opens the mail link."""
     app = d.start(binary)
     win = app.ready()
-    help_button = app.client_point(win, HELP_BUTTON)
     for key in ("Escape", "n"):
-        d.click(*help_button)
+        app.click_control(win, HELP_NAME)
         box = app.window("Information", timeout=5)
         if key == "Escape":
             _, text, buttons = box_look(d, box)
@@ -332,7 +333,7 @@ def case_help(d, binary, case, address):
                f"answering No opened something: mail handler {mails}, browser {browsers}")
 
     d.activate(win)
-    d.click(*help_button)
+    app.click_control(win, HELP_NAME)
     box = app.window("Information", timeout=5)
     dt.wait_for(lambda: d.active_window() == box, 3, "the Information box taking the focus")
     d.key("Return")
@@ -392,11 +393,14 @@ def case_long_paste(d, binary, case, zeros=100000, timeout=20):
     win = app.ready()
     text = "0" * zeros + "97"
     d.set_clipboard(text)
-    before = app.panel(win).data
+    # Found before the paste, which keeps the program busy for a while.
+    area = app.panel_area(win)
+    before = app.panel(win, area=area).data
+    bx, by, bw, bh = app.control(win, ESEGUI_NAME)
     began = time.monotonic()
     d.key("ctrl+v")  # the field has the focus with its "1" selected: the paste replaces it
-    d.click(*app.client_point(win, ESEGUI_BUTTON))
-    img, changed = app.wait_panel(win, lambda i: i.data != before and has_text(i), timeout=timeout)
+    d.click(bx + bw // 2, by + bh // 2)
+    img, changed = app.wait_panel(win, lambda i: i.data != before and has_text(i), timeout=timeout, area=area)
     took = time.monotonic() - began
     case.check(changed and BLACK_TEXT[1](img),
                f"pasted {len(text):,} characters: black verdict, the prime 97 ({describe_panel(img)}), "
@@ -430,7 +434,8 @@ def case_wait_cursor(d, binary, case):
 
     app = d.start(binary)
     win = app.ready()
-    x, y = app.client_point(win, ESEGUI_BUTTON)
+    bx, by, bw, bh = app.control(win, ESEGUI_NAME)
+    x, y = bx + bw // 2, by + bh // 2
     d.x(["xdotool", "mousemove", str(x), str(y)])
     try:
         dt.wait_for(lambda: frame() in arrow, 3, "the arrow over 'Esegui'")
@@ -446,7 +451,8 @@ def case_wait_cursor(d, binary, case):
         return "arrow" if now in arrow else "wait" if wait is None or now in wait else "another"
 
     d.type("2147483647")  # replaces the selected "1"
-    before = app.panel(win).data
+    area = app.panel_area(win)  # found now: during the check the program answers no question
+    before = app.panel(win, area=area).data
     began = time.monotonic()
     d.click(x, y)
     seen = []  # the cursors shown in turn, until the arrow is back after the wait cursor or the verdict
@@ -459,7 +465,7 @@ def case_wait_cursor(d, binary, case):
             break
         if time.monotonic() - looked_at_panel > 0.2:
             looked_at_panel = time.monotonic()
-            if now == "arrow" and app.panel(win).data != before:
+            if now == "arrow" and app.panel(win, area=area).data != before:
                 break
         time.sleep(0.002)
     took = time.monotonic() - began
@@ -469,7 +475,7 @@ def case_wait_cursor(d, binary, case):
                f"the wait cursor showed over the window during the check, then the arrow ({took:.2f} s after "
                f"the click)",
                f"expected the wait cursor during the check and the arrow after it; saw {seen} in {took:.2f} s")
-    img, changed = app.wait_panel(win, lambda i: i.data != before and has_text(i))
+    img, changed = app.wait_panel(win, lambda i: i.data != before and has_text(i), area=area)
     case.check(changed and BLACK_TEXT[1](img), f"the verdict is black ({describe_panel(img)})",
                f"expected the black verdict for 2147483647, saw {describe_panel(img)}")
 
@@ -522,7 +528,7 @@ def main(argv):
         ("wait cursor", lambda d, c: case_wait_cursor(d, binary, c)),
         ("8-bit display", lambda d, c: case_8bit_display(binary, c)),
     ]
-    return run_cases(cases, dt.Desktop)
+    return run_cases(cases, lambda: dt.Desktop(accessible=True))
 
 
 def run_cases(cases, make_desktop, after_failures=None):

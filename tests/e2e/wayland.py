@@ -10,7 +10,9 @@ Two passes, each case with its own run of the program:
   help box, a maximise request, closing with exit code 0; clicks reaching the main window
   after a box; the splash's app_id. No X window to ask there: the windows are found on the
   screen, from the result panel's white face, with the pointer (which weston draws into the
-  picture) moved out of the way first.
+  picture) moved out of the way first; the controls inside the main window by their names.
+In both, the controls are found by their accessible names through AT-SPI (the desktop's
+accessibility bus), as a screen reader finds them.
 xdotool on the Xvfb display drives weston's output window, which covers that screen.
 With CALBIREX_E2E_SHOTS set to a directory, a failed case leaves a screenshot there.
 """
@@ -24,7 +26,8 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import desktop as dt  # noqa: E402
-from desktop import ESEGUI_BUTTON, HELP_BUTTON, MAIN_TITLE, SCREEN_H, SCREEN_W, SPLASH_TITLE, DesktopError  # noqa: E402
+from desktop import (ESEGUI_NAME, FIELD_NAME, HELP_NAME, MAIN_TITLE, PANEL_NAME, SCREEN_H, SCREEN_W,  # noqa: E402
+                     SPLASH_TITLE, DesktopError)
 from xlib import XDisplay  # noqa: E402
 import suite  # noqa: E402
 from suite import BLACK_TEXT, RED_TEXT, has_text, is_blank, press_esegui  # noqa: E402
@@ -52,7 +55,7 @@ class WestonDesktop(dt.Desktop):
     and fills the Xvfb screen, so screen coordinates are weston's, and XWayland's too."""
 
     def __init__(self):
-        super().__init__()
+        super().__init__(accessible=True)
         self.xwayland = None
         self.wayland_only = False
         self.extra_env = {}  # for the program, on top of the usual
@@ -111,6 +114,17 @@ class WestonDesktop(dt.Desktop):
         env.update(self.extra_env)
         return env
 
+    def locate(self, app, win, name):
+        """Weston's X11 window manager moves a window without telling the program (no synthetic
+        ConfigureNotify): Qt's screen positions on AT-SPI stay where the window asked to be
+        (seen 6 and 27 px off). The position in the window is right, and X knows where the
+        window is. (Qt 6.4 gives wrong sizes with window positions: the size is the screen one.)"""
+        found = app.bus.locate(app.pid, name)
+        if not found["extents"] or not found["in_window"]:
+            return None
+        x, y, _, _ = self.geometry(win)
+        return x + found["in_window"][0], y + found["in_window"][1], *found["extents"][2:]
+
     def activate(self, win):
         """Weston's X11 window manager takes no activation requests: click the title bar."""
         if self.active_window() != win:
@@ -156,7 +170,7 @@ def xw_user_checks(d, binary, case):
         press_esegui(d, app, win, case, typed, colour)
 
     d.type("abc")
-    d.click(*app.client_point(win, ESEGUI_BUTTON))
+    app.click_control(win, ESEGUI_NAME)
     box = app.window("Error", timeout=5)
     bx, by, bw, bh = d.geometry(box)
     print(f"    note: weston placed the Error box ({bw}x{bh}) at {bx},{by}; "
@@ -179,7 +193,7 @@ def xw_user_checks(d, binary, case):
     img, blank = app.wait_panel(win, is_blank)
     case.check(blank, "Enter closed it; the panel is blank", f"the panel still shows {suite.describe_panel(img)}")
 
-    d.click(*app.client_point(win, HELP_BUTTON))
+    app.click_control(win, HELP_NAME)
     box = app.window("Information", timeout=5)
     dt.wait_for(lambda: d.active_window() == box, 3, "the Information box taking the focus")
     d.key("Escape")
@@ -212,6 +226,39 @@ def panel_origin(shot):
         if at >= 0 and at % 3 == 0:
             return at % row_bytes // 3 - PANEL_TOP_LEFT[0], y - PANEL_TOP_LEFT[1]
     return None
+
+
+class WindowControls:
+    """Where the main window's controls are on pure Wayland. The window is found on the screen
+    (find_main: a Wayland program is not told where its window is), the controls inside it by
+    their names through AT-SPI, which there gives places in the window, its title bar included:
+    they are counted from the result panel, whose top-left corner find_main sees."""
+
+    def __init__(self, d, app):
+        self.d, self.app = d, app
+
+    def _in_window(self, name):
+        found = self.d.bus.find(self.app.pid, name, timeout=10)
+        if found is None:
+            raise DesktopError(f"no control named '{name}' on the accessibility bus")
+        return found["extents"]
+
+    def rect(self, origin, name):
+        """(x, y, width, height) on the screen of the control named `name`, the main window's
+        client area being at origin."""
+        px, py, _, _ = self._in_window(PANEL_NAME)
+        x, y, w, h = self._in_window(name)
+        return origin[0] + PANEL_TOP_LEFT[0] + x - px, origin[1] + PANEL_TOP_LEFT[1] + y - py, w, h
+
+    def middle(self, origin, name):
+        x, y, w, h = self.rect(origin, name)
+        return x + w // 2, y + h // 2
+
+    def panel_area(self, origin):
+        """Where the result panel's text lies: inside its bevels."""
+        x, y, w, h = self.rect(origin, PANEL_NAME)
+        b = dt.PANEL_BEVELS
+        return x + b, y + b, w - 2 * b, h - 2 * b
 
 
 def find_main(d):
@@ -371,23 +418,22 @@ def wl_smoke(d, binary, case):
                  f"dragging the bar by {dx},{dy}: the window is at {find_main(d)}, expected {wanted}")
     bar = bar_above(d.screenshot(), origin)
 
-    def panel():
-        px, py, pw, ph = dt.PANEL_TEXT_AREA
-        return d.screenshot().crop(origin[0] + px, origin[1] + py, pw, ph)
+    controls = WindowControls(d, app)
 
-    def point(rect):
-        return origin[0] + rect[0] + rect[2] // 2, origin[1] + rect[1] + rect[3] // 2
+    def point(name):
+        return controls.middle(origin, name)
 
     def wait_panel(condition):
+        area = controls.panel_area(origin)
         try:
-            return dt.wait_for(lambda: (lambda img: img if condition(img) else None)(panel()), 5, "the panel")
+            return dt.wait_for(lambda: (lambda img: img if condition(img) else None)(d.capture(area)), 5, "the panel")
         except DesktopError:
             return None
 
-    d.click(*point(dt.INPUT_FIELD))
+    d.click(*point(FIELD_NAME))
     d.key("ctrl+a")
     d.type("97")
-    d.click(*point(ESEGUI_BUTTON))
+    d.click(*point(ESEGUI_NAME))
     img = wait_panel(lambda i: has_text(i) and BLACK_TEXT[1](i))
     case.check(img is not None, "'97': black text in the panel", "'97': no black verdict in the panel")
 
@@ -406,7 +452,7 @@ def wl_smoke(d, binary, case):
     red_before = count_on_screen(d, dt.is_red)
     d.key("ctrl+a")
     d.type("abc")
-    d.click(*point(ESEGUI_BUTTON))
+    d.click(*point(ESEGUI_NAME))
     dt.wait_for(lambda: count_on_screen(d, dt.is_red) >= red_before + 100, 5, "the error box's red icon")
     case.step("'abc': a box with the error icon came up")
     d.key("Return")
@@ -414,11 +460,12 @@ def wl_smoke(d, binary, case):
                "after Enter on the error box the panel is not blank")
 
     # The pointer rests on '?' before the picture to compare with, so that only the box is new.
-    d.x(["xdotool", "mousemove", *map(str, point(HELP_BUTTON))])
+    help_button = point(HELP_NAME)
+    d.x(["xdotool", "mousemove", *map(str, help_button)])
     time.sleep(0.3)
     before = d.screenshot()
     blue_before = before.count(is_blue)
-    d.click(*point(HELP_BUTTON))
+    d.click(*help_button)
     dt.wait_for(lambda: count_on_screen(d, is_blue) >= blue_before + 100, 5, "the help box's blue icon")
     case.step("'?' brought up a box with the information icon")
     time.sleep(0.3)
@@ -455,9 +502,9 @@ def wl_smoke(d, binary, case):
                f"after the close button: exit code {code}; {app.log()}")
 
 
-# The result panel's top edge, in the client area: a click or double-click on the main window
-# leaves the pointer there.
-PANEL_EDGE = (120, PANEL_TOP_LEFT[1] + 1)
+# A point on the result panel's top edge, from its top-left corner: a click or double-click on
+# the main window leaves the pointer there.
+PANEL_EDGE = (104, 1)
 
 
 def wl_input_after_boxes(d, binary, case):
@@ -479,36 +526,40 @@ def wl_input_after_boxes(d, binary, case):
     wanted = origin[0] + dx, origin[1] + dy
     origin = dt.wait_for(lambda: (lambda at: at if at == wanted else None)(find_main(d)), 5, "the window moving")
 
-    def at(rect):
-        x, y = origin[0] + rect[0], origin[1] + rect[1]
-        return (x + rect[2] // 2, y + rect[3] // 2) if len(rect) == 4 else (x, y)
+    controls = WindowControls(d, app)
 
-    def double_click(rect):
-        d.x(["xdotool", "mousemove", *map(str, at(rect)), "click", "--repeat", "2", "--delay", "80", "1"])
+    def at(name):
+        """The middle of the control named `name`, or PANEL_EDGE."""
+        if name == PANEL_EDGE:
+            x, y, _, _ = controls.rect(origin, PANEL_NAME)
+            return x + PANEL_EDGE[0], y + PANEL_EDGE[1]
+        return controls.middle(origin, name)
+
+    def double_click(name):
+        d.x(["xdotool", "mousemove", *map(str, at(name)), "click", "--repeat", "2", "--delay", "80", "1"])
 
     def check(number, colour):
         """A click into the field, Ctrl+A, BackSpace, the number, a click on Esegui: its verdict?"""
-        d.click(*at(dt.INPUT_FIELD))
+        d.click(*at(FIELD_NAME))
         d.key("ctrl+a", "BackSpace")
         d.type(number)
-        d.click(*at(ESEGUI_BUTTON))
-        px, py, pw, ph = dt.PANEL_TEXT_AREA
+        d.click(*at(ESEGUI_NAME))
+        area = controls.panel_area(origin)
         try:
-            dt.wait_for(lambda: colour[1](d.screenshot().crop(origin[0] + px, origin[1] + py, pw, ph)), 5,
-                        f"the verdict for '{number}'")
+            dt.wait_for(lambda: colour[1](d.capture(area)), 5, f"the verdict for '{number}'")
             return True
         except DesktopError:
             return False
 
-    d.click(*at(dt.PANEL_TEXT_AREA))
-    double_click(dt.INPUT_FIELD)
+    d.click(*at(PANEL_NAME))
+    double_click(FIELD_NAME)
     case.require(check("$3", BLACK_TEXT), "after clicks and double-clicks, '$3' got its black verdict",
                  "after clicks and double-clicks in the window, no verdict for '$3'")
 
     red_before = count_on_screen(d, dt.is_red)
     d.key("ctrl+a")
     d.type(" 3  ")
-    d.click(*at(ESEGUI_BUTTON))
+    d.click(*at(ESEGUI_NAME))
     d.type("10")  # while the error box comes up
     double_click(PANEL_EDGE)
     dt.wait_for(lambda: count_on_screen(d, dt.is_red) >= red_before + 100, 5, "the error box's red icon")
@@ -521,11 +572,11 @@ def wl_input_after_boxes(d, binary, case):
                f"(window taken to be at {origin})")
 
     blue_before = count_on_screen(d, is_blue)
-    d.click(*at(HELP_BUTTON))
+    d.click(*at(HELP_NAME))
     dt.wait_for(lambda: count_on_screen(d, is_blue) >= blue_before + 100, 5, "the help box's blue icon")
     d.click(SCREEN_W - 30, 30)  # the desktop
     d.type("5")
-    d.click(*at(dt.PANEL_TEXT_AREA))  # the main window, which the box blocks
+    d.click(*at(PANEL_NAME))  # the main window, which the box blocks
     d.type("7")
     d.click(*at(PANEL_EDGE))
     d.key("Escape")

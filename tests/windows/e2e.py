@@ -6,6 +6,13 @@ fixed dialog frame, a box minimised on its own, the start show command (maximise
 Usage: e2e.py <triplet> <calbirex.exe> [author address the program was built with]
   triplet: x86_64-w64-mingw32 (runs under wine64) or i686-w64-mingw32 (the 32-bit loader,
   through qemu-user when the kernel runs no i386 code; registered here and removed afterwards)
+The 64-bit program's controls are found by their accessible names through MSAA, as a screen
+reader finds them, by the helper msaa_locate.exe of the same build (<build>/tests/windows/, beside
+<build>/app/). The 32-bit program's are taken where the form puts them: under qemu-user, a 32-bit
+program that has answered MSAA from another process has Wine's COM threads, and qemu then crashes
+it (SIGSEGV) at its exit every time and, on a loaded machine, within a few questions (seen here in
+3 of 3 starts with two busy loops on the two cores). The 64-bit build has the same code and
+resources, and win32_msaa reads the 32-bit one through MSAA.
 The exit status is 1 if any case failed.
 """
 
@@ -195,7 +202,7 @@ def case_minimised_box(d, exe, case):
     xd = d.xd
     for alone in (False, True):
         d.activate(win)  # after a box, once the main window is usable again
-        d.click(*app.client_point(win, dt.HELP_BUTTON))
+        app.click_control(win, dt.HELP_NAME)
         box = app.window("Information", timeout=10)
         transient = xd.cardinals(box, "WM_TRANSIENT_FOR")
         case.check(transient == [win], "the box belongs to the main window (WM_TRANSIENT_FOR)",
@@ -220,7 +227,7 @@ def case_minimised_box(d, exe, case):
         d.x(["xdotool", "windowactivate", str(win)], check=False)  # what a taskbar entry or Alt+Tab does
         dt.wait_for(lambda: xd.viewable(win), 5, "the main window on screen")
         time.sleep(1.0)  # for openbox to have put the frame back around it
-        d.click(*app.client_point(win, dt.INPUT_FIELD))
+        app.click_control(win, dt.FIELD_NAME)
         dt.wait_for(lambda: xd.viewable(box) and d.active_window() == box, 10,
                     "the box coming back, active, once the main window was activated and clicked")
         case.check(d.frame_geometry(box) == place, f"activating and clicking the main window brought it back, "
@@ -245,7 +252,7 @@ def case_help_keys(d, exe, case, address):
 
     for key in ("alt+F4", "y"):
         d.activate(win)
-        d.click(*app.client_point(win, dt.HELP_BUTTON))
+        app.click_control(win, dt.HELP_NAME)
         box = app.window("Information", timeout=10)
         dt.wait_for(lambda: d.active_window() == box, 5, "the Information box taking the focus")
         d.key(key)
@@ -292,8 +299,11 @@ def main(argv):
         ("start maximised", lambda d, c: case_start_maximised(d, exe, c)),
         ("start minimised", lambda d, c: case_start_minimised(d, exe, c)),
     ]
-    print(f"{triplet}: {exe}", flush=True)
-    return suite.run_cases(cases, lambda: WineDesktop(triplet))
+    locate = None
+    if triplet == "x86_64-w64-mingw32":
+        locate = os.path.join(os.path.dirname(os.path.dirname(exe)), "tests", "windows", "msaa_locate.exe")
+    print(f"{triplet}: {exe}" + ("" if locate else " (its controls where the form puts them)"), flush=True)
+    return suite.run_cases(cases, lambda: WineDesktop(triplet, msaa_locate=locate))
 
 
 if __name__ == "__main__":

@@ -16,15 +16,17 @@ next desktop could inherit Wine's desktop process, still bound to the old displa
 """
 
 import os
+import queue
 import subprocess
 import sys
+import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 
 import desktop as dt  # noqa: E402
-from private_desktop import wine_env  # noqa: E402
+from private_desktop import _die_with_parent, wine_env  # noqa: E402
 
 WINE_ENV = os.path.join(HERE, "wine-env.sh")
 BINFMT_ENTRY = "/proc/sys/fs/binfmt_misc/calbirex-qemu-i386"
@@ -39,11 +41,15 @@ class WineDesktop(dt.Desktop):
     # starts in seconds on a busy machine: catching its half second takes more tries.
     SPLASH_ATTEMPTS = 8
 
-    def __init__(self, triplet, depth=24):
+    def __init__(self, triplet, depth=24, msaa_locate=None):
+        """msaa_locate: the helper (tests/windows/MsaaLocate.cpp, built for this triplet) through
+        which the program's controls are found by name; without it, where the form puts them."""
         if triplet not in LOADERS:
             raise ValueError(f"unknown triplet: {triplet}")
-        super().__init__(depth, wine=True)
+        super().__init__(depth, wine=True, accessible=msaa_locate is not None)
         self.triplet = triplet
+        self.msaa_locate = msaa_locate
+        self.locator = None
         self.prefix = subprocess.run([WINE_ENV, "prefix"], check=True, capture_output=True, text=True,
                                      timeout=600).stdout.strip()
         self._registered_here = False
@@ -53,6 +59,22 @@ class WineDesktop(dt.Desktop):
             wine_env("binfmt-on")
             self._registered_here = True
         return super().__enter__()
+
+    def _start_finder(self):
+        self.locator = MsaaLocator(self)
+
+    def _stop_finder(self):
+        if self.locator is not None:
+            self.locator.close()
+            self.locator = None
+
+    def finds_controls(self, app):
+        return self.locator is not None
+
+    def locate(self, app, win, name):
+        """Where the control named `name` is on the screen, as MSAA tells it (accLocation); the
+        window is found, as a screen reader's list of windows shows it, by its title."""
+        return self.locator.locate(self.xd.title(win), name)
 
     def close(self):
         super().close()
@@ -70,7 +92,7 @@ class WineDesktop(dt.Desktop):
         """Wine tells the window manager nothing of modality: a click on "Esegui" while the box
         is open must do nothing (with "abc" in the field it would bring a second box)."""
         title = self.xd.title(box)
-        self.click(*app.client_point(main, dt.ESEGUI_BUTTON))
+        app.click_control(main, dt.ESEGUI_NAME)
         time.sleep(1.0)
         boxes = app.windows(title)
         return boxes == [box], f"a click on 'Esegui' meanwhile left {len(boxes)} '{title}' box(es)"
@@ -100,6 +122,66 @@ class WineDesktop(dt.Desktop):
         return r.stdout.decode(errors="replace")
 
 
+class MsaaLocator:
+    """The MSAA helper (msaa_locate.exe) running under Wine for as long as the desktop, asked one
+    control at a time: it answers "x y width height" or "none". Should it end, the next question
+    starts it again once."""
+
+    def __init__(self, d):
+        self.d = d
+        self.proc = None
+        self.answers = queue.Queue()
+        self._start()
+
+    def _start(self):
+        if not os.path.isfile(self.d.msaa_locate):
+            raise dt.DesktopError(f"no {self.d.msaa_locate} (scripts/build-windows builds it)")
+        with open(self.d._path("msaa-locate.log"), "ab") as log:
+            self.proc = subprocess.Popen([LOADERS[self.d.triplet], self.d.msaa_locate], stdin=subprocess.PIPE,
+                                         stdout=subprocess.PIPE, stderr=log, cwd=self.d._path("work"),
+                                         env=self.d.app_env(), text=True, preexec_fn=_die_with_parent)
+        self.answers = queue.Queue()  # this run's answers only
+        threading.Thread(target=self._read, args=(self.proc.stdout, self.answers), daemon=True).start()
+
+    @staticmethod
+    def _read(output, answers):
+        for line in output:
+            answers.put(line)
+        answers.put(None)
+
+    def close(self):
+        if self.proc is not None:
+            self.proc.stdin.close()  # the helper ends at the end of its input
+            dt._stop(self.proc)
+            self.proc = None
+
+    def _ask(self, request, timeout):
+        """The helper's answer, or None when it ended meanwhile."""
+        try:
+            self.proc.stdin.write(request)
+            self.proc.stdin.flush()
+            return self.answers.get(timeout=timeout)
+        except BrokenPipeError:
+            return None
+        except queue.Empty:
+            raise dt.DesktopError(f"the MSAA helper gave no answer within {timeout} s") from None
+
+    def locate(self, title, name, timeout=60):
+        """(x, y, width, height) on the screen of the control named `name` in the window titled
+        `title`, or None while there is no such control."""
+        request = f"{title}\t{name}\n"
+        answer = self._ask(request, timeout)
+        if answer is None:
+            print(f"    note: the MSAA helper ended (exit code {self.proc.wait()}): started again", flush=True)
+            self.close()
+            self._start()
+            answer = self._ask(request, timeout)
+            if answer is None:
+                raise dt.DesktopError("the MSAA helper ended twice: " + self.d.log("msaa-locate.log"))
+        words = answer.split()
+        return tuple(int(w) for w in words) if len(words) == 4 else None
+
+
 class WineApp(dt.App):
     """One run of a Windows executable on a WineDesktop."""
 
@@ -111,6 +193,7 @@ class WineApp(dt.App):
         argv = [loader or LOADERS[desktop.triplet], *wine_args]
         self.proc = dt._spawn(argv, desktop._path(self.log_name), desktop._path("work"), desktop.app_env())
         self.pid = self.proc.pid
+        self.bus = None
 
     def peak_memory_kib(self):
         """VmHWM of the program's process: the peak resident memory Linux counts for it (for
