@@ -172,6 +172,17 @@ TEST_F(Win32WindowTest, AWindowShownWithoutActivationIsNotActivatedWhenOfferedTh
     UnhookWindowsHookEx(hook);
     EXPECT_TRUE(IsWindowVisible(HandleOf(splash)));
     EXPECT_EQ(std::count(activated.begin(), activated.end(), HandleOf(splash)), 0) << "not even for a moment";
+
+    // The user's click still activates it, as it activates any window.
+    RECT r{};
+    GetWindowRect(HandleOf(splash), &r);
+    SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    INPUT click[2]{};
+    click[0].type = click[1].type = INPUT_MOUSE;
+    click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, click, sizeof(INPUT));
+    EXPECT_TRUE(PumpUntil([splash] { return GetActiveWindow() == HandleOf(splash); }, 3000)) << "a click activates it";
     delete splash;
 }
 

@@ -191,6 +191,11 @@ protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         switch (message) {
+        case WM_MOUSEACTIVATE:
+            // A window shown without activation refuses only the window manager's offer of the
+            // focus: the user's click still activates it, and from then on it is a window like any.
+            SetNoActivate(false);
+            return MA_ACTIVATE;
         case WM_ACTIVATE:
             // The form keeps its focused control while inactive and gives it the focus back.
             if (LOWORD(wParam) == WA_INACTIVE) {
