@@ -10,6 +10,11 @@
 //   4. the owner window shown (no size), then the main window shown and painted, the field
 //      focused with its text selected;
 //   5. 500 ms later the splash is destroyed.
+// Started with the argument "framed-splash", the splash is one the window manager frames, as the
+// program's is: under Wine a popup with neither caption nor system menu is an override-redirect
+// X window, which the window manager neither frames nor keeps in its always-on-top band (no
+// _NET_WM_STATE_ABOVE); with the system menu style it is framed and kept there, and, like the
+// program's, it takes no activation when the window manager offers it the focus.
 // The same resources as the program (icon, pictures, manifest). Built by every Windows build
 // with the program's toolchain and flags. Marks its steps like the program when built with
 // -DCALBIREX_STARTUP_MARKS=ON (bench/startup/timeline.py).
@@ -18,6 +23,7 @@
 #include <csetjmp>
 #include <cstdio>  // jpeglib.h needs FILE
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include <jpeglib.h>
@@ -362,8 +368,9 @@ HWND TopLevel(const wchar_t* title, DWORD style, DWORD exStyle, int width, int h
 
 } // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int)
 {
+    const bool framedSplash = std::strstr(arguments, "framed-splash") != nullptr;
     StartupMark("program entered");
     // 1. The owner window: the taskbar button, with the program's icon, no size.
     Register(OwnerClass, OwnerProc, LoadIconW(instance, L"MAINICON"));
@@ -401,7 +408,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     SendMessageW(edit, EM_SETSEL, 0, -1);
 
     // 3. The splash, on top, shown and painted at once.
-    splash = TopLevel(L"SplashF", WS_POPUP | WS_CLIPCHILDREN, WS_EX_TOPMOST, SplashWidth, SplashHeight, owner);
+    splash = TopLevel(L"SplashF", WS_POPUP | WS_CLIPCHILDREN | (framedSplash ? WS_SYSMENU : 0),
+                      WS_EX_TOPMOST | (framedSplash ? WS_EX_NOACTIVATE : 0), SplashWidth, SplashHeight, owner);
     if (!splash)
         return 1;
     StartupMark("windows built");

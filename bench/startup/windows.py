@@ -4,13 +4,17 @@ the same Windows build, and the Linux build, in the same run on the same kind of
 never fails on a time.
 
     python3 bench/startup/windows.py [runs] [--arch x86_64|i686 [--build-dir DIR]] [--no-linux]
+                                     [--framed-splash]
     (runs: 5 by default; the builds of scripts/build-windows, or DIR for that triplet)
 
 The floors: "same start" (bench/startup/same-start-win32.cpp), a plain Win32 program that puts
 the same windows on screen in the same order (owner window, splash painted from the same JPEG,
 main window with its five controls); "one window" (bench/startup/minimal-win32.cpp), the least
-a Win32 program does to show a window with text. The Linux build is left out when
-build/app/calbirex is missing.
+a Win32 program does to show a window with text. With --framed-splash a third floor takes its
+turns too: the same start with a splash the window manager frames and keeps above, as the
+program's is (Wine leaves the plain floor's captionless popup unmanaged); the ratio of the two
+same-start floors is what that costs alone. The Linux build is left out when build/app/calbirex
+is missing.
 
 Each program gets one start that is not counted (caches, and Wine's lasting wineserver, started
 by the desktop, warm), then `runs` counted starts; the three Windows programs take turns, the
@@ -165,11 +169,11 @@ def ratio_line(program, floor, label):
             f"{min(pairs):.2f}-{max(pairs):.2f})")
 
 
-USAGE = "[runs] [--arch x86_64|i686 [--build-dir DIR]] [--no-linux]"
+USAGE = "[runs] [--arch x86_64|i686 [--build-dir DIR]] [--no-linux] [--framed-splash]"
 
 
 def parse(argv):
-    runs, arches, linux, build_dir = 5, ["x86_64", "i686"], True, None
+    runs, arches, linux, build_dir, framed = 5, ["x86_64", "i686"], True, None, False
     args = list(argv[1:])
     while args:
         arg = args.pop(0)
@@ -179,6 +183,8 @@ def parse(argv):
             build_dir = os.path.abspath(args.pop(0))
         elif arg == "--no-linux":
             linux = False
+        elif arg == "--framed-splash":
+            framed = True
         elif arg.isdigit() and int(arg) > 0:
             runs = int(arg)
         else:
@@ -187,11 +193,11 @@ def parse(argv):
         raise SystemExit("--arch takes x86_64 or i686")
     if build_dir and len(arches) != 1:
         raise SystemExit("--build-dir goes with one --arch")
-    return runs, arches, linux, build_dir
+    return runs, arches, linux, build_dir, framed
 
 
 def main(argv):
-    runs, arches, linux, build_dir = parse(argv)
+    runs, arches, linux, build_dir, framed = parse(argv)
     triplets = [t for t in WINDOWS if t.split("-")[0] in arches]
     if build_dir:  # another build of that triplet (the CTest test of the floors)
         WINDOWS[triplets[0]] = os.path.join(build_dir, "app", "calbirex.exe")
@@ -218,9 +224,12 @@ def main(argv):
             turns = [(f"calbirex.exe {arch}", one_run, WINDOWS[triplet]),
                      (f"same start {arch}", one_same_start_run, SAME_START[triplet]),
                      (f"one window {arch}", one_minimal_run, MINIMAL[triplet])]
+            if framed:
+                turns.append((f"framed splash {arch}", one_same_start_run, SAME_START[triplet]))
             for n in range(runs + 1):
-                for name, run, binary in turns[n % 3:] + turns[:n % 3]:
-                    figures = run(d, d.start, binary)
+                for name, run, binary in turns[n % len(turns):] + turns[:n % len(turns)]:
+                    start = (lambda b: d.start(b, "framed-splash")) if name.startswith("framed") else d.start
+                    figures = run(d, start, binary)
                     if n:  # the first start of each warms the caches
                         results.setdefault(name, []).append(figures)
             if linux and index == 0:
@@ -238,6 +247,10 @@ def main(argv):
         program = results[f"calbirex.exe {arch}"]
         print(ratio_line(program, results[f"same start {arch}"], f"calbirex.exe {arch} / same start"))
         print(ratio_line(program, results[f"one window {arch}"], f"calbirex.exe {arch} / one window"))
+        if framed:
+            framed_floor = results[f"framed splash {arch}"]
+            print(ratio_line(program, framed_floor, f"calbirex.exe {arch} / same start, framed splash"))
+            print(ratio_line(framed_floor, results[f"same start {arch}"], f"same start, framed splash / same start"))
     linux_runs = f", {runs} of the Linux one" if linux else ""
     print(f"runs: {runs} of each Windows program{linux_runs}; load average before "
           f"{' '.join(load_before)}, after {' '.join(load_after)} ({os.cpu_count()} cores)")

@@ -114,6 +114,16 @@ void AnswerNextBox(std::function<void(HWND)> how)
 
 void Press(HWND box, int id) { PostMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
 
+// The windows activated while a hook records them.
+std::vector<HWND> activated;
+
+LRESULT CALLBACK RecordActivation(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_ACTIVATE)
+        activated.push_back(reinterpret_cast<HWND>(wParam));
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 class Win32WindowTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -147,6 +157,33 @@ TEST_F(Win32WindowTest, TheHiddenOwnerWindowIsTitledCalbirexAndOwnsTheMainWindow
     RECT r{};
     GetWindowRect(owner, &r);
     EXPECT_EQ(r.right - r.left, 0) << "the owner is there only for the taskbar";
+}
+
+// A window shown without activation (the splash, before the main window) stays inactive, also
+// when the window manager offers the new window the focus: openbox does, and Wine took it.
+TEST_F(Win32WindowTest, AWindowShownWithoutActivationIsNotActivatedWhenOfferedTheFocus)
+{
+    auto* splash = new TSplashF(Application);
+    activated.clear();
+    const HHOOK hook = SetWindowsHookExW(WH_CBT, RecordActivation, nullptr, GetCurrentThreadId());
+    dynamic_cast<TFormPeer*>(splash->Peer())->Show(false);
+    // Meanwhile the window manager frames it and offers it the focus.
+    EXPECT_FALSE(PumpUntil([splash] { return GetActiveWindow() == HandleOf(splash); }, 1000));
+    UnhookWindowsHookEx(hook);
+    EXPECT_TRUE(IsWindowVisible(HandleOf(splash)));
+    EXPECT_EQ(std::count(activated.begin(), activated.end(), HandleOf(splash)), 0) << "not even for a moment";
+
+    // The user's click still activates it, as it activates any window.
+    RECT r{};
+    GetWindowRect(HandleOf(splash), &r);
+    SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    INPUT click[2]{};
+    click[0].type = click[1].type = INPUT_MOUSE;
+    click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, click, sizeof(INPUT));
+    EXPECT_TRUE(PumpUntil([splash] { return GetActiveWindow() == HandleOf(splash); }, 3000)) << "a click activates it";
+    delete splash;
 }
 
 TEST_F(Win32WindowTest, TheMainWindowIsAFixedDialogWithMoveAndCloseOnly)

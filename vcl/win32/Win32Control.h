@@ -42,7 +42,13 @@ public:
         FColor = color;
         Invalidate();
     }
-    void Invalidate() override { InvalidateRect(FHandle, nullptr, TRUE); }
+    // A window not on screen is painted whole when it is shown; marking it costs a call to the
+    // window system (under Wine the wineserver), some fifty of them while the windows are built.
+    void Invalidate() override
+    {
+        if (IsWindowVisible(FHandle))
+            InvalidateRect(FHandle, nullptr, TRUE);
+    }
     void SetAccessibleName(const String& name) override { FAccessibleName = name; }
     String Text() const override { return WindowText(FHandle); }
     void SetText(const String& text) override { SetWindowTextW(FHandle, Widen(text).c_str()); }

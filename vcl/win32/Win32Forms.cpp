@@ -34,6 +34,7 @@ public:
         Create(FormClass, WS_POPUP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU,
                WS_EX_DLGMODALFRAME, OwnerWindow());
         FDpi = WindowDpi(FHandle);
+        FPlace = WindowBounds();
     }
 
     ~Win32Form() override
@@ -50,14 +51,15 @@ public:
     // A form's bounds are those of its client area, in screen coordinates.
     TRect BoundsRect() const override
     {
-        RECT r{};
-        GetClientRect(FHandle, &r);
-        MapWindowPoints(FHandle, HWND_DESKTOP, reinterpret_cast<POINT*>(&r), 2);
-        return ToLogical(r, FDpi);
+        return FPlaced ? WindowBounds() : FPlace;
     }
 
     void SetBounds(const TRect& bounds) override
     {
+        if (!FPlaced) {
+            FPlace = bounds;  // given at the first show
+            return;
+        }
         // The screen too is measured in 96-dpi pixels (ScreenRect), so a centred form stays centred.
         RECT r = ToDevice(bounds, FDpi);
         AdjustWindowRectForDpi(r, FHandle, FDpi);
@@ -78,7 +80,7 @@ public:
         FMainWindow = mainWindow;
         const LONG oldStyle = GetWindowLongW(FHandle, GWL_STYLE), oldExStyle = GetWindowLongW(FHandle, GWL_EXSTYLE);
         LONG style = (oldStyle & WS_VISIBLE) | WS_POPUP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
-        LONG exStyle = oldExStyle & WS_EX_TOPMOST;
+        LONG exStyle = oldExStyle & (WS_EX_TOPMOST | WS_EX_NOACTIVATE);
         if (border == bsDialog) {
             // A fixed dialog frame: no sizing border, no minimise or maximise box, and
             // WS_EX_DLGMODALFRAME leaves the caption without an icon.
@@ -91,9 +93,13 @@ public:
             const TRect client = BoundsRect();  // the client area stays where it is
             SetWindowLongW(FHandle, GWL_STYLE, style);
             SetWindowLongW(FHandle, GWL_EXSTYLE, exStyle);
-            SetWindowPos(FHandle, nullptr, 0, 0, 0, 0,
-                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-            SetBounds(client);
+            if (FPlaced) {
+                SetWindowPos(FHandle, nullptr, 0, 0, 0, 0,
+                             SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+                SetBounds(client);
+            } else {
+                FFrameChanged = true;
+            }
         }
         if (border == bsDialog) {
             // The system menu keeps Move and Close.
@@ -101,7 +107,7 @@ public:
             for (const UINT command : {SC_RESTORE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE})
                 DeleteMenu(menu, command, MF_BYCOMMAND);
         }
-        if (((exStyle & WS_EX_TOPMOST) != 0) != (formStyle == fsStayOnTop))
+        if (OnTop() != (formStyle == fsStayOnTop))
             SetStayOnTop(formStyle == fsStayOnTop);
     }
 
@@ -113,6 +119,10 @@ public:
 
     void SetStayOnTop(bool onTop) override
     {
+        if (!FPlaced) {
+            FOnTop = onTop;
+            return;
+        }
         SetWindowPos(FHandle, onTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
@@ -121,6 +131,8 @@ public:
     {
         // The main window follows the show command the program was started with (see
         // Win32Application.cpp); 0 keeps it hidden for now. SW_SHOWNA: on top, not activated.
+        if (!FMainWindow)
+            SetNoActivate(!activate);
         if (const int command = FMainWindow ? MainWindowShowCommand(*this) : activate ? SW_SHOW : SW_SHOWNA)
             ShowNow(command);
     }
@@ -179,6 +191,11 @@ protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         switch (message) {
+        case WM_MOUSEACTIVATE:
+            // A window shown without activation refuses only the window manager's offer of the
+            // focus: the user's click still activates it, and from then on it is a window like any.
+            SetNoActivate(false);
+            return MA_ACTIVATE;
         case WM_ACTIVATE:
             // The form keeps its focused control while inactive and gives it the focus back.
             if (LOWORD(wParam) == WA_INACTIVE) {
@@ -210,8 +227,46 @@ protected:
     }
 
 private:
+    // The client area as the window system has it, in 96-dpi screen pixels.
+    TRect WindowBounds() const
+    {
+        RECT r{};
+        GetClientRect(FHandle, &r);
+        MapWindowPoints(FHandle, HWND_DESKTOP, reinterpret_cast<POINT*>(&r), 2);
+        return ToLogical(r, FDpi);
+    }
+
+    bool OnTop() const
+    {
+        return FPlaced ? (GetWindowLongW(FHandle, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0 : FOnTop;
+    }
+
+    // A window shown without activation does not take it either when the window system offers it:
+    // under X the window manager offers the focus to each new window it frames, and Wine would
+    // activate the window, only for the main window to take the activation a moment later.
+    void SetNoActivate(bool noActivate)
+    {
+        const LONG exStyle = GetWindowLongW(FHandle, GWL_EXSTYLE);
+        const LONG wanted = noActivate ? exStyle | WS_EX_NOACTIVATE : exStyle & ~WS_EX_NOACTIVATE;
+        if (wanted != exStyle)
+            SetWindowLongW(FHandle, GWL_EXSTYLE, wanted);
+    }
+
+    // The first show gives the window its place, its frame and its band in one call.
+    void Place()
+    {
+        if (FPlaced)
+            return;
+        FPlaced = true;
+        RECT r = ToDevice(FPlace, FDpi);
+        AdjustWindowRectForDpi(r, FHandle, FDpi);
+        SetWindowPos(FHandle, FOnTop ? HWND_TOPMOST : nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                     SWP_NOACTIVATE | (FOnTop ? 0 : SWP_NOZORDER) | (FFrameChanged ? SWP_FRAMECHANGED : 0));
+    }
+
     void ShowNow(int command)
     {
+        Place();
         StartupMark("windows built");
         const bool wasVisible = IsWindowVisible(FHandle);
         const bool activate = command != SW_SHOWNA;
@@ -258,6 +313,14 @@ private:
     }
 
     TFormEvents* FFormEvents;  // null once the front object is being destroyed
+    // Until its first show a form keeps its place, frame and band to itself: on a top-level
+    // window every SetWindowPos costs the window system a round trip (under Wine about 1 ms:
+    // the wineserver and the X server, even for a hidden window), and the front sets them
+    // several times while it builds a window (size, frame, band, centring).
+    bool FPlaced = false;
+    TRect FPlace;                 // until then, its client area in 96-dpi screen pixels
+    bool FFrameChanged = false;   // until then, whether its styles changed
+    bool FOnTop = false;          // until then, whether it goes into the on-top band
     bool FMainWindow = false;
     HWND FFocus = nullptr;
     UINT FDpi = LogicalDpi;
