@@ -103,6 +103,22 @@ def wait_for(predicate, timeout, what):
         time.sleep(POLL)
 
 
+def read_line(fd, timeout, late, ended):
+    """The first line a child writes to the pipe fd, within timeout seconds; raises DesktopError
+    with the text late when it is late, with ended() when the child closed the pipe first."""
+    said = b""
+    deadline = time.monotonic() + timeout
+    while not said.endswith(b"\n"):
+        left = deadline - time.monotonic()
+        if left <= 0 or not select.select([fd], [], [], left)[0]:
+            raise DesktopError(late)
+        part = os.read(fd, 256)
+        if not part:
+            raise DesktopError(ended())
+        said += part
+    return said
+
+
 def wine_env(command, *args):
     subprocess.run([WINE_ENV, command, *args], check=True, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                    timeout=600)
@@ -197,16 +213,8 @@ class PrivateDesktop:
                                self._path("xvfb.log"), self._path("work"), self._base_env(), pass_fds=(wfd,))
             os.close(wfd)
             wfd = None
-            number = b""
-            deadline = time.monotonic() + 15
-            while not number.endswith(b"\n"):
-                left = deadline - time.monotonic()
-                if left <= 0 or not select.select([rfd], [], [], left)[0]:
-                    raise DesktopError("Xvfb did not report its display within 15 s")
-                part = os.read(rfd, 16)
-                if not part:
-                    raise DesktopError("Xvfb ended before reporting its display: " + self.log("xvfb.log"))
-                number += part
+            number = read_line(rfd, 15, "Xvfb did not report its display within 15 s",
+                               lambda: "Xvfb ended before reporting its display: " + self.log("xvfb.log"))
         finally:
             os.close(rfd)
             if wfd is not None:

@@ -12,13 +12,12 @@ import contextlib
 import json
 import os
 import queue
-import select
 import signal
 import subprocess
 import threading
 import time
 
-from private_desktop import DesktopError, _die_with_parent, _spawn, _stop
+from private_desktop import DesktopError, _die_with_parent, _spawn, _stop, read_line
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 # The listener needs python3-gi, which Debian builds for its own Python only: not for another
@@ -89,16 +88,8 @@ class AccessibilityBus:
                               pass_fds=(wfd,), start_new_session=True)
             os.close(wfd)
             wfd = None
-            said = b""
-            deadline = time.monotonic() + 30
-            while not said.endswith(b"\n"):
-                left = deadline - time.monotonic()
-                if left <= 0 or not select.select([rfd], [], [], left)[0]:
-                    raise DesktopError("dbus-daemon did not say its address within 30 s")
-                part = os.read(rfd, 256)
-                if not part:
-                    raise DesktopError("dbus-daemon ended: " + self.d.log("dbus.log"))
-                said += part
+            read_line(rfd, 30, "dbus-daemon did not say its address within 30 s",
+                      lambda: "dbus-daemon ended: " + self.d.log("dbus.log"))
         finally:
             os.close(rfd)
             if wfd is not None:
