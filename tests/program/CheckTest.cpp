@@ -99,13 +99,8 @@ TEST_F(CheckCommand, AnyTextThatIsNoNumberGivesTheErrorBoxAndTheReset)
 
             Desktop().AnswerNextBox(answer);
             Check(text);
-            ASSERT_EQ(Desktop().Boxes.size(), 1u);
+            ASSERT_NO_FATAL_FAILURE(ExpectOneErrorBox("Error", kErrorBoxText));
             const TMessageBox& box = Desktop().Boxes[0].Box;
-            EXPECT_EQ(box.Title, "Error");
-            EXPECT_EQ(box.Type, mtError);
-            EXPECT_EQ(box.Text, kErrorBoxText);
-            ASSERT_EQ(box.Buttons.size(), 1u);
-            EXPECT_EQ(box.Buttons[0].Caption, "OK");
             EXPECT_EQ(box.EscapeResult, mrOK) << "Enter and Esc both choose OK";
             EXPECT_EQ(static_cast<TControlPeer*>(box.Owner), MainForm->Peer()) << "above the main window";
             EXPECT_EQ(Desktop().Boxes[0].Placed, Bounds(362, 334, 300, 100)) << "centred on the 1024 x 768 screen";
@@ -180,13 +175,7 @@ TEST_F(CheckCommand, WithoutTheProgramsHandlerTheDefaultBoxShowsTheMessageAndRes
     Check("97");
     Application->OnException = nullptr;
     Check("a<b>c");
-    ASSERT_EQ(Desktop().Boxes.size(), 1u);
-    const TMessageBox& box = Desktop().Boxes[0].Box;
-    EXPECT_EQ(box.Title, "Calbirex");
-    EXPECT_EQ(box.Text, "'a<b>c' is not a valid integer value.");
-    EXPECT_EQ(box.Type, mtError);
-    ASSERT_EQ(box.Buttons.size(), 1u);
-    EXPECT_EQ(box.Buttons[0].Caption, "OK");
+    ASSERT_NO_FATAL_FAILURE(ExpectOneErrorBox("Calbirex", "'a<b>c' is not a valid integer value."));
     EXPECT_EQ(MainForm->Edit1->Text(), "a<b>c");
     EXPECT_EQ(MainForm->Pannello->Caption(), "SI...97... è un numero primo !");
 }

@@ -112,5 +112,18 @@ protected:
     }
 };
 
+// The one box shown since the list was last cleared: of the error kind, with its title and text
+// and the one button OK. Call it inside ASSERT_NO_FATAL_FAILURE to end the test where it fails.
+inline void ExpectOneErrorBox(const String& title, const String& text)
+{
+    ASSERT_EQ(Desktop().Boxes.size(), 1u);
+    const TMessageBox& box = Desktop().Boxes[0].Box;
+    EXPECT_EQ(box.Title, title);
+    EXPECT_EQ(box.Type, mtError);
+    EXPECT_EQ(box.Text, text);
+    ASSERT_EQ(box.Buttons.size(), 1u);
+    EXPECT_EQ(box.Buttons[0].Caption, "OK");
+}
+
 inline constexpr TRGB kBlack = 0x000000;
 inline constexpr TRGB kRed = 0xFF0000;

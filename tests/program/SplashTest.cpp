@@ -224,13 +224,7 @@ TEST_F(SplashTest, WithoutATimerTheDefaultBoxReportsItAndTheSplashStays)
 {
     Desktop().TimersAvailable = false;
     Start();
-    ASSERT_EQ(Desktop().Boxes.size(), 1u);
-    const TMessageBox& box = Desktop().Boxes[0].Box;
-    EXPECT_EQ(box.Title, "Calbirex");
-    EXPECT_EQ(box.Text, "Not enough timers available.");
-    EXPECT_EQ(box.Type, mtError);
-    ASSERT_EQ(box.Buttons.size(), 1u);
-    EXPECT_EQ(box.Buttons[0].Caption, "OK");
+    ASSERT_NO_FATAL_FAILURE(ExpectOneErrorBox("Calbirex", "Not enough timers available."));
     EXPECT_FALSE(Application->OnException) << "the rest of FormCreate is skipped";
     ASSERT_NE(Splash(), nullptr) << "made, though its timer could not be enabled";
 
