@@ -115,13 +115,23 @@ cmd_stop() {
 }
 
 # Wine reads the screen's dpi from LogPixels, in two places, when its server starts.
+# Seen once in CI, with the server up and busy: one `reg add` of the two failed and the next
+# worked. Writing the same value again is harmless, so a failed write is tried twice more, and
+# what reg printed is shown when it never works.
 cmd_dpi() {
   local dpi=${1:?dpi: value missing}
   cmd_prefix >/dev/null
-  local key
+  local key attempt output
   for key in 'HKCU\Control Panel\Desktop' 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts'; do
-    env -u DISPLAY -u WAYLAND_DISPLAY "$wine64" reg add "$key" /v LogPixels /t REG_DWORD /d "$dpi" /f \
-      </dev/null >/dev/null 2>&1 || die "could not set LogPixels in $key"
+    for attempt in 1 2 3; do
+      if output=$(env -u DISPLAY -u WAYLAND_DISPLAY "$wine64" reg add "$key" /v LogPixels /t REG_DWORD /d "$dpi" /f \
+                    </dev/null 2>&1); then
+        break
+      fi
+      echo "wine-env: setting LogPixels in $key failed (attempt $attempt of 3): ${output:-no output}" >&2
+      [ "$attempt" -lt 3 ] || die "could not set LogPixels in $key"
+      sleep 2
+    done
   done
   cmd_stop
 }
