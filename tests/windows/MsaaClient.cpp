@@ -7,6 +7,7 @@
 // Exit code 0 when everything was as expected.
 // Usage: msaa_client <calbirex.exe> [--mail]
 #include "ClientProcess.h"
+#include "MsaaObject.h"
 
 #include <windows.h>
 
@@ -18,12 +19,9 @@
 #include <vector>
 
 using namespace client;
+using namespace msaa;
 
 namespace {
-
-// {618736E0-3C3D-11CF-810C-00AA00389B71}: MinGW's import library's IID_IAccessible gives
-// E_NOINTERFACE under Wine, so it is written here.
-constexpr GUID AccessibleInterface = {0x618736E0, 0x3C3D, 0x11CF, {0x81, 0x0C, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
 
 std::string Utf8(const std::wstring& text)
 {
@@ -54,30 +52,6 @@ struct Node {
     long Role = 0;
     bool Read = false;
 };
-
-std::wstring Take(BSTR text)
-{
-    std::wstring out = text ? std::wstring(text, SysStringLen(text)) : std::wstring();
-    SysFreeString(text);
-    return out;
-}
-
-// The window's MSAA object, or null.
-IAccessible* ObjectOf(HWND window)
-{
-    IAccessible* acc = nullptr;
-    if (FAILED(AccessibleObjectFromWindow(window, OBJID_CLIENT, AccessibleInterface, reinterpret_cast<void**>(&acc))))
-        return nullptr;
-    return acc;
-}
-
-VARIANT Self()
-{
-    VARIANT self;
-    self.vt = VT_I4;
-    self.lVal = CHILDID_SELF;
-    return self;
-}
 
 Node Read(HWND window)
 {

@@ -5,20 +5,16 @@
 // with one line: "x y width height" (screen pixels, accLocation) of the first one with that
 // name, or "none" when there is no such window or control. Ends at the end of its input.
 // Usage: msaa_locate
-#include <windows.h>
-
-#include <oleacc.h>
+#include "MsaaObject.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-namespace {
+using namespace msaa;
 
-// {618736E0-3C3D-11CF-810C-00AA00389B71}: MinGW's import library's IID_IAccessible gives
-// E_NOINTERFACE under Wine, so it is written here.
-constexpr GUID AccessibleInterface = {0x618736E0, 0x3C3D, 0x11CF, {0x81, 0x0C, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
+namespace {
 
 std::wstring Wide(const std::string& text)
 {
@@ -56,17 +52,12 @@ BOOL CALLBACK AddChild(HWND child, LPARAM list)
 // The screen rectangle of the window's client-area object when its MSAA name is `name`.
 bool Locate(HWND window, const std::wstring& name, RECT& where)
 {
-    IAccessible* acc = nullptr;
-    if (FAILED(AccessibleObjectFromWindow(window, OBJID_CLIENT, AccessibleInterface, reinterpret_cast<void**>(&acc))) || !acc)
+    IAccessible* acc = ObjectOf(window);
+    if (!acc)
         return false;
-    VARIANT self;
-    self.vt = VT_I4;
-    self.lVal = CHILDID_SELF;
+    const VARIANT self = Self();
     BSTR text = nullptr;
-    bool named = false;
-    if (SUCCEEDED(acc->get_accName(self, &text)) && text)
-        named = name == std::wstring(text, SysStringLen(text));
-    SysFreeString(text);
+    const bool named = SUCCEEDED(acc->get_accName(self, &text)) && name == Take(text);
     LONG x = 0, y = 0, w = 0, h = 0;
     const bool placed = named && SUCCEEDED(acc->accLocation(&x, &y, &w, &h, self)) && w > 0 && h > 0;
     acc->Release();
