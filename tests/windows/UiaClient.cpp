@@ -213,7 +213,9 @@ int main(int argc, char* argv[])
     }
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     Core core;
-    if (const HMODULE automation = LoadLibraryW(L"uiautomationcore.dll")) {
+    // From the system folder only: the DLL-planting test starts this client in a folder that
+    // holds a fake uiautomationcore.dll, and a fake loaded here would be counted as the program's.
+    if (const HMODULE automation = LoadLibraryExW(L"uiautomationcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) {
         Find(automation, "UiaNodeFromHandle", core.NodeFromHandle);
         Find(automation, "UiaGetPropertyValue", core.GetPropertyValue);
         Find(automation, "UiaNodeRelease", core.NodeRelease);
