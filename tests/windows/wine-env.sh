@@ -115,9 +115,9 @@ cmd_stop() {
 }
 
 # Wine reads the screen's dpi from LogPixels, in two places, when its server starts.
-# Seen once in CI, with the server up and busy: one `reg add` of the two failed and the next
-# worked. Writing the same value again is harmless, so a failed write is tried twice more, and
-# what reg printed is shown when it never works.
+# Seen once in CI: one `reg add` of the two failed, and later ones worked. Writing the same value
+# again is harmless, so a failed write is tried twice more; each failed attempt is shown with
+# what reg printed.
 cmd_dpi() {
   local dpi=${1:?dpi: value missing}
   cmd_prefix >/dev/null
